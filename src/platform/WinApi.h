@@ -1,0 +1,42 @@
+#pragma once
+
+// The Windows API routines the views call directly, behind the names they use. The
+// Win32 implementation forwards to user32, gdi32 and shell32; tests use a double.
+
+#include "color/ColorValue.h"
+#include "platform/Toolkit.h"
+
+#include <cstdint>
+
+namespace zorbinka {
+
+struct CursorPos {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+using DeviceContext = std::uintptr_t;
+
+// What GetPixel returns for a pixel it cannot read: all 32 bits set.
+inline constexpr ColorValue invalidColor = 0xFFFFFFFF;
+
+inline constexpr std::intptr_t insertTopmost = -1;   // HWND_TOPMOST
+inline constexpr std::intptr_t insertNoTopmost = -2; // HWND_NOTOPMOST
+inline constexpr unsigned swpNoSize = 1;
+inline constexpr unsigned swpNoMove = 2;
+
+class WinApi {
+public:
+    virtual ~WinApi() = default;
+    virtual bool GetCursorPos(CursorPos& position) = 0;
+    // 0 when no context could be made.
+    virtual DeviceContext CreateDCA(const char* driver, const char* device, const char* output) = 0;
+    virtual ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) = 0;
+    virtual bool DeleteDC(DeviceContext dc) = 0;
+    virtual bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
+                              unsigned flags) = 0;
+    // Opens `file` with the shell's `operation` ("open"), owned by `window`.
+    virtual void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) = 0;
+};
+
+} // namespace zorbinka
