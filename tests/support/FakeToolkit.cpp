@@ -84,8 +84,17 @@ void FakeForm::unload() {
 }
 
 void FakeForm::pressKey(std::int16_t keyCode, std::int16_t shift) {
-    if (loaded_)
-        events_->onKeyDown(keyCode, shift);
+    if (!loaded_)
+        return;
+    events_->onKeyDown(keyCode, shift);
+    // Then the menu shortcuts, as the message loop does after the key preview. A
+    // shortcut matches only with exactly its own modifiers.
+    if (!loaded_ || toolkit_.ended)
+        return;
+    for (const auto& m : spec_.menu)
+        if (m.shortcut.key != 0 && m.shortcut.key == keyCode &&
+            shift == (m.shortcut.ctrl ? tk::shiftMaskCtrl : 0))
+            return events_->onClick(m.id);
 }
 
 void FakeForm::click(int id) {

@@ -79,7 +79,8 @@ public:
     const std::string& name() const { return name_; }
     FakeToolkit& toolkit() { return toolkit_; }
 
-    // What a user does. Each does nothing once the window is unloaded.
+    // What a user does. Each does nothing once the window is unloaded. A key goes to
+    // the key preview, then to a menu item whose shortcut it is.
     void pressKey(std::int16_t keyCode, std::int16_t shift = 0);
     void click(int id);
     void click(std::string_view name);

@@ -3,6 +3,7 @@
 #include "color/ColorText.h"
 #include "platform/Toolkit.h"
 #include "platform/WinApi.h"
+#include "sampling/SamplingTick.h"
 #include "views/standard/UkazatelLayout.h"
 
 #include <memory>
@@ -55,6 +56,7 @@ private:
     // Window-level values that serve the sampling tick alone.
     CursorPos CursorPos_{};
     ComponentTexts components_;
+    SamplingFields fields_;
     std::unique_ptr<Advanced> advanced_;
 };
 
