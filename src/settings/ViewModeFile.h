@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace zorbinka {
+
+// A path from UTF-8 text, such as the program folder the toolkit reports; on Windows
+// this keeps letters outside the ANSI code page intact.
+std::filesystem::path pathFromUtf8(std::string_view utf8);
 
 // "nastaveni.dat" in the program's folder: one line, "Adv" or "Std", ended by CR LF.
 // Every failure is silent; the file itself is the only record of the current view.
@@ -12,10 +17,16 @@ class ViewModeFile {
 public:
     static constexpr std::string_view fileName = "nastaveni.dat";
 
+    // Only this much of the file is ever read: just the first line can matter, and a
+    // first line this long is not a mode word anyway.
+    static constexpr std::size_t readLimit = 4096;
+
     explicit ViewModeFile(const std::filesystem::path& programFolder);
 
     // The first line without its line end, or "" when the file is missing, empty or
-    // cannot be read.
+    // cannot be read. A line ends at the first LF, and a CR right before that LF is
+    // dropped with it; a lone CR is part of the line. A file without any line end
+    // gives all its bytes. The result is cut at readLimit bytes. Never creates the file.
     std::string ReadViewMode() const;
 
     // Replaces the file's content with the word and CR LF. Returns false when a step
