@@ -1,0 +1,40 @@
+#include "platform/win32/Win32Api.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace zorbinka::win32 {
+
+bool Win32Api::GetCursorPos(CursorPos& position) {
+    POINT point{};
+    if (!::GetCursorPos(&point))
+        return false;
+    position.x = point.x;
+    position.y = point.y;
+    return true;
+}
+
+DeviceContext Win32Api::CreateDCA(const char* driver, const char* device, const char* output) {
+    // An empty device name is passed as null, the documented way to ask for the whole
+    // display; screen coordinates then address pixels on every monitor.
+    auto orNull = [](const char* text) { return text && *text ? text : nullptr; };
+    return reinterpret_cast<DeviceContext>(::CreateDCA(driver, orNull(device), orNull(output), nullptr));
+}
+
+ColorValue Win32Api::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
+    return static_cast<ColorValue>(::GetPixel(reinterpret_cast<HDC>(dc), x, y));
+}
+
+bool Win32Api::DeleteDC(DeviceContext dc) { return ::DeleteDC(reinterpret_cast<HDC>(dc)) != FALSE; }
+
+bool Win32Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
+                            unsigned flags) {
+    return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insertAfter), x, y, cx, cy, flags) !=
+           FALSE;
+}
+
+void Win32Api::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
+    ::ShellExecuteA(reinterpret_cast<HWND>(window), operation, file, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+} // namespace zorbinka::win32
