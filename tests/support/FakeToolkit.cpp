@@ -13,7 +13,10 @@ FakeControl::FakeControl(FakeForm& form, const tk::ControlSpec& spec)
 }
 
 void FakeControl::record(const char* property, std::string value) {
-    form_.toolkit().writes.push_back({form_.name(), spec_.name, property, std::move(value)});
+    auto& toolkit = form_.toolkit();
+    toolkit.writes.push_back({form_.name(), spec_.name, property, std::move(value)});
+    if (toolkit.onWrite)
+        toolkit.onWrite(toolkit.writes.back());
 }
 
 void FakeControl::setText(std::string_view text) {

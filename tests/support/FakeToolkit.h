@@ -136,6 +136,9 @@ public:
     };
     std::vector<Message> messages;
     std::vector<WriteRecord> writes;
+    // Called after each property write is recorded; tests use it to put writes in
+    // order with other events.
+    std::function<void(const WriteRecord&)> onWrite;
     // Everything that happened, in order, as short lines ("beep", "clipboard FF0000").
     std::vector<std::string> events;
 
