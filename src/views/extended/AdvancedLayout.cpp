@@ -304,7 +304,7 @@ const tk::FormSpec& advancedLayout() {
         copyPicture(Advanced_Image13, "Image13", frame4, 1920, 720),
     };
 
-    static const tk::FormSpec spec{
+    static const tk::FormSpec layout{
         .name = "Advanced",
         .caption = "Zorbinka",
         .clientWidth = 6990,
@@ -319,7 +319,7 @@ const tk::FormSpec& advancedLayout() {
         .startPosition = tk::StartPosition::CenterOwner,
         .controls = controls,
     };
-    return spec;
+    return layout;
 }
 
 } // namespace zorbinka
