@@ -82,6 +82,8 @@ void Advanced::BulkCopy(const BulkCopySteps& steps) {
     control(steps.progressLabel).setVisible(true);
     control(steps.progressLabel).setText("---");
     for (std::size_t k = 0; k < steps.fields.size(); ++k) {
+        // The clock is monotonic and counts from an arbitrary start, so the deadline
+        // stays in double precision and no step can straddle a wrap at midnight.
         const double deadline = toolkit.clockSeconds() + bulkStepSeconds;
         while (deadline > toolkit.clockSeconds()) {
             if (!toolkit.waitForEvents(deadline) || !*alive)
