@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <utility>
@@ -91,6 +92,7 @@ struct StartCase {
     const char* name;
     std::optional<std::string> file; // nullopt: no file
     bool extended;
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UkazatelStartTest : public UkazatelTest, public ::testing::WithParamInterface<StartCase> {};
@@ -137,6 +139,7 @@ struct KeyCase {
     const char* name;
     std::vector<std::pair<std::int16_t, std::int16_t>> keys; // key code, modifier mask
     bool locked;
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UkazatelKeyTest : public UkazatelTest, public ::testing::WithParamInterface<KeyCase> {};
