@@ -197,7 +197,8 @@ Win32Form* Win32Form::fromWindow(HWND window) {
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& spec, tk::FormEvents& events)
     : toolkit_(toolkit), spec_(spec), events_(events) {
-    DWORD style = WS_CAPTION | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: group boxes leave their inside to the form's background.
+    DWORD style = WS_CAPTION;
     if (spec.border == tk::BorderStyle::Sizable)
         style |= WS_THICKFRAME;
     if (spec.controlBox) {
@@ -327,7 +328,10 @@ void Win32Form::createControls() {
                 className = L"BUTTON";
                 style |= BS_GROUPBOX;
             } else {
-                caption.clear();
+                // A plain coloured panel has no window: the form paints it beneath
+                // the controls it holds.
+                panels_.push_back(&c);
+                continue;
             }
             break;
         case tk::ControlKind::Image:
@@ -335,9 +339,9 @@ void Win32Form::createControls() {
             caption.clear();
             break;
         case tk::ControlKind::Shape:
-            style |= SS_BLACKFRAME;
-            caption.clear();
-            break;
+            // Outlines have no window either: a window would hide what lies inside.
+            panels_.push_back(&c);
+            continue;
         case tk::ControlKind::CheckBox:
             className = L"BUTTON";
             style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE;
@@ -392,6 +396,10 @@ void Win32Form::setZOrder() {
     }
     std::stable_sort(tabStops.begin(), tabStops.end(),
                      [](auto* a, auto* b) { return a->spec_.tabIndex < b->spec_.tabIndex; });
+    // Where labels and pictures overlap (a wide help line under a key hint), the
+    // smaller one is meant to show on top.
+    auto area = [](const Win32Control* c) { return static_cast<long long>(c->spec_.width) * c->spec_.height; };
+    std::stable_sort(others.begin(), others.end(), [&](auto* a, auto* b) { return area(a) < area(b); });
     for (auto* group : {&tabStops, &others, &frames, &panels})
         order.insert(order.end(), group->begin(), group->end());
     for (auto* c : order)
@@ -426,16 +434,19 @@ void Win32Form::applyDpi(UINT dpi) {
     std::vector<FontEntry> oldFonts = std::move(fonts_);
     fonts_.clear();
     for (auto* c : ordered_) {
-        if (!c->hwnd_)
+        if (c->spec_.kind == tk::ControlKind::Timer)
             continue;
         int left = c->spec_.left, top = c->spec_.top;
         if (auto* container = containerOf(*c)) {
             left += container->spec_.left;
             top += container->spec_.top;
         }
-        SetWindowPos(c->hwnd_, nullptr, twipsToPixels(left, dpi), twipsToPixels(top, dpi),
-                     twipsToPixels(c->spec_.width, dpi), twipsToPixels(c->spec_.height, dpi),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        c->pixels_ = {twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + c->spec_.width, dpi),
+                      twipsToPixels(top + c->spec_.height, dpi)};
+        if (!c->hwnd_)
+            continue;
+        SetWindowPos(c->hwnd_, nullptr, c->pixels_.left, c->pixels_.top, twipsToPixels(c->spec_.width, dpi),
+                     twipsToPixels(c->spec_.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(c->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(c->spec_.font)), TRUE);
         if (c->spec_.kind == tk::ControlKind::Image)
             c->icon_.reset(loadIcon(toolkit_.instance(), c->spec_.picture, twipsToPixels(c->spec_.width, dpi),
@@ -675,6 +686,19 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetWindowPos(window, nullptr, suggested->left, suggested->top, frame.right - frame.left,
                      frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
+    }
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(window, &client);
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        for (auto* panel : panels_) {
+            if (panel->spec_.kind == tk::ControlKind::Shape)
+                FrameRect(dc, &panel->pixels_, GetSysColorBrush(COLOR_WINDOWFRAME));
+            else if (panel->backBrush_)
+                FillRect(dc, &panel->pixels_, panel->backBrush_.get());
+        }
+        return TRUE;
     }
     case WM_HELP:
         return TRUE; // F1 is a command of the views, not a help request

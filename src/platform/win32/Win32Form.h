@@ -43,6 +43,7 @@ private:
     ColorValue backColor_ = 0;
     unique_hbrush backBrush_;
     unique_hicon icon_;
+    RECT pixels_{}; // position in the client area at the current DPI
 };
 
 class Win32Form final : public tk::Form {
@@ -101,6 +102,7 @@ private:
     bool unloading_ = false;
     std::map<int, std::unique_ptr<Win32Control>> controls_;
     std::vector<Win32Control*> ordered_; // layout order
+    std::vector<Win32Control*> panels_;  // borderless frames and outlines, painted by the form
     unique_haccel accelerators_;
     struct FontEntry {
         tk::FontSpec spec;
