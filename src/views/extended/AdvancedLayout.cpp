@@ -154,6 +154,7 @@ const tk::FormSpec& advancedLayout() {
     constexpr int frame3 = Advanced_Frame3;
     constexpr int frame4 = Advanced_Frame4;
 
+    // Rows come in stacking order, the topmost first: each outline follows what it frames.
     static const tk::ControlSpec controls[] = {
         // White header with the title, the help line, the key hint and the padlock.
         {.id = Advanced_Frame1,
@@ -163,14 +164,6 @@ const tk::FormSpec& advancedLayout() {
          .height = 855,
          .backColor = white,
          .border = false},
-        {.id = Advanced_Shape1,
-         .name = "Shape1",
-         .kind = ControlKind::Shape,
-         .container = frame1,
-         .left = 120,
-         .top = 120,
-         .width = 6735,
-         .height = 615},
         {.id = Advanced_Label1,
          .name = "Label1",
          .kind = ControlKind::Label,
@@ -224,15 +217,16 @@ const tk::FormSpec& advancedLayout() {
          .height = 480,
          .visible = false,
          .picture = Picture::PadlockClosed},
+        {.id = Advanced_Shape1,
+         .name = "Shape1",
+         .kind = ControlKind::Shape,
+         .container = frame1,
+         .left = 120,
+         .top = 120,
+         .width = 6735,
+         .height = 615},
 
         // Left column: the swatch and the window's commands.
-        {.id = Advanced_Shape2,
-         .name = "Shape2",
-         .kind = ControlKind::Shape,
-         .left = 80,
-         .top = 920,
-         .width = 1335,
-         .height = 1215},
         {.id = Advanced_Picture1,
          .name = "Picture1",
          .kind = ControlKind::PictureBox,
@@ -242,6 +236,13 @@ const tk::FormSpec& advancedLayout() {
          .height = 1095,
          .tabIndex = 0,
          .border = false},
+        {.id = Advanced_Shape2,
+         .name = "Shape2",
+         .kind = ControlKind::Shape,
+         .left = 80,
+         .top = 920,
+         .width = 1335,
+         .height = 1215},
         sideButton(Advanced_Command3, "Command3", ControlKind::Button, 2280, "Základní", verdanaBold,
                    "Zpět do základního vzhledu (CTRL + A)", 12),
         sideButton(Advanced_Check1, "Check1", ControlKind::CheckBox, 2640, "Přichytit", verdana,
