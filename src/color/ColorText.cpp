@@ -109,10 +109,12 @@ std::string ComponentTexts::gfnLongToRGBString(const ColorValue& color) {
     blueText.assignTo(BlueText);
 
     // Joined: at most " 255 255 255", twelve characters, built in two words (blue may
-    // straddle them) and stored with one write each.
+    // straddle them) and stored with one write each. Blue starts at 4 to 8 characters in,
+    // so the shifts below stay within 0..64 bits; the shift by up to 64 is made in two.
     const std::size_t blueAt = redText.length + greenText.length;
-    std::uint64_t words[2] = {redText.chars | (greenText.chars << (8 * redText.length)), 0};
-    words[0] |= blueAt < 8 ? blueText.chars << (8 * blueAt) : 0;
+    std::uint64_t words[2];
+    words[0] = redText.chars | (greenText.chars << (8 * redText.length)) |
+               ((blueText.chars << (8 * blueAt - 8)) << 8);
     words[1] = blueText.chars >> (64 - 8 * blueAt);
     constexpr std::size_t maxJoined = 12;
     char joined[sizeof words];
@@ -150,7 +152,7 @@ std::string ComponentFieldText(std::string_view componentText) {
     PackedText text;
     for (const char c : componentText) {
         const std::uint64_t keep = c != ' ' ? ~std::uint64_t{0} : 0;
-        text.chars |= (static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * text.length)) & keep;
+        text.chars |= (std::uint64_t{static_cast<unsigned char>(c)} << (8 * text.length)) & keep;
         text.length += keep & 1;
     }
     return text.toString();

@@ -31,7 +31,8 @@ std::int32_t roundHalfEven(double x) {
     auto i = static_cast<std::int32_t>(x);
     i -= x < i ? 1 : 0;
     const double fraction = x - i;
-    i += (fraction > 0.5 || (fraction == 0.5 && (i & 1) != 0)) ? 1 : 0;
+    // Bitwise operators, so that no branch depends on the value.
+    i += static_cast<int>(fraction > 0.5) | (static_cast<int>(fraction == 0.5) & i & 1);
     return i;
 }
 
@@ -68,7 +69,9 @@ HSLColor RGBToHSL(std::int16_t R, std::int16_t G, std::int16_t B) {
         // A tie for the maximum takes the first formula whose component matches: red
         // (offset 0), then green (2), then blue (4). Adding the offset 0 leaves the red
         // formula's value unchanged.
-        const std::size_t sector = max == r ? 0 : (max == g ? 1 : 2);
+        const auto notRed = static_cast<std::size_t>(max != r);
+        const auto notGreen = static_cast<std::size_t>(max != g);
+        const std::size_t sector = notRed * (1 + notGreen);
         const double numerators[3] = {static_cast<double>(g) - b, static_cast<double>(b) - r,
                                       static_cast<double>(r) - g};
         H = narrow(2.0 * static_cast<double>(sector) + numerators[sector] / range);

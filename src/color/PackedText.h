@@ -31,8 +31,10 @@ struct PackedText {
     }
 
     std::string toString() const {
-        std::string text;
-        assignTo(text);
+        char buffer[sizeof chars];
+        storeTo(buffer);
+        std::string text(buffer, sizeof buffer);
+        text.resize(length);
         return text;
     }
 };
