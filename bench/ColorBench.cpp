@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -21,24 +20,19 @@ struct HslTexts final : HslTextTarget {
     void setLightnessText(std::string_view text) override { lightness.assign(text); }
 };
 
-// The nine field texts of one tick.
+// The nine field texts of one tick, held as the fields would hold them.
 struct TickTexts {
     ComponentTexts components;
     HslTexts hsl;
     std::string Text1, Text2, Text3, Text4, Text5, Text9;
 };
 
-std::int16_t componentValue(const std::string& text) {
-    // The text is " 255": the value starts after the space.
-    std::int16_t value = 0;
-    std::from_chars(text.data() + 1, text.data() + text.size(), value);
-    return value;
-}
-
+// The tick's own steps are left out: reading the component texts back as numbers (it
+// passes RGBToHSL the same values as the colour's bytes) and writing the controls.
 void tick(TickTexts& t, ColorValue color) {
     t.components.gfnLongToRGBString(color);
-    RGBToHSL(componentValue(t.components.RedText), componentValue(t.components.GreenText),
-             componentValue(t.components.BlueText), t.hsl);
+    RGBToHSL(static_cast<std::int16_t>(color & 0xFF), static_cast<std::int16_t>((color >> 8) & 0xFF),
+             static_cast<std::int16_t>((color >> 16) & 0xFF), t.hsl);
     t.Text1 = ComponentFieldText(t.components.RedText);
     t.Text2 = ComponentFieldText(t.components.GreenText);
     t.Text3 = ComponentFieldText(t.components.BlueText);
@@ -47,31 +41,19 @@ void tick(TickTexts& t, ColorValue color) {
     t.Text5 = HexColorText(color);
 }
 
-// Colours of every text length and HSL branch: a fixed pseudo-random spread plus greys,
-// primaries and colours with small components.
+// A fixed pseudo-random spread of colours, with every few of them cut down to red only,
+// to no blue, to a dark colour or to a grey, so that every text length and both HSL
+// branches turn up in an order the processor cannot predict.
 std::vector<ColorValue> variedColours() {
+    constexpr ColorValue keptBits[] = {0x0000FF,      0x00FFFF,      0x0F0F0F,      maxColorValue,
+                                       maxColorValue, maxColorValue, maxColorValue, 0};
     std::vector<ColorValue> colours;
     std::uint32_t state = 0x12345678;
-    for (int i = 0; i < 4096; ++i) {
+    for (std::uint32_t i = 0; i < 4096; ++i) {
         state = state * 1664525u + 1013904223u;
-        const ColorValue c = (state >> 8) & maxColorValue;
-        switch (i % 8) {
-        case 0:
-            colours.push_back(c & 0xFF);
-            break; // red only
-        case 1:
-            colours.push_back(c & 0xFFFF);
-            break; // no blue
-        case 2:
-            colours.push_back(makeColor(i & 0xFF, i & 0xFF, i & 0xFF));
-            break; // grey
-        case 3:
-            colours.push_back(c & 0x0F0F0F);
-            break; // dark
-        default:
-            colours.push_back(c);
-            break;
-        }
+        const ColorValue kept = keptBits[(state >> 4) % 8];
+        const ColorValue grey = makeColor(i & 0xFF, i & 0xFF, i & 0xFF);
+        colours.push_back(kept == 0 ? grey : (state >> 8) & kept);
     }
     return colours;
 }

@@ -14,24 +14,26 @@ namespace zorbinka {
 
 namespace {
 
-// The hex digits of the colour right-aligned in six characters, `fill` left of them.
-// Built in one word without a branch: the digits of successive colours, and so their
-// count, change unpredictably.
-PackedText alignedHexText(ColorValue color, char fill) {
+// One byte per nibble of the colour's six hex digits, most significant first, each
+// already its character: zeros where the value has fewer digits.
+std::uint64_t sixHexDigits(ColorValue color) {
     const std::uint64_t value = color & maxColorValue;
-    // One byte per nibble, the most significant nibble in the first byte.
     const std::uint64_t bytePairs = (value >> 16) | ((value & 0xFF00) << 8) | ((value & 0xFF) << 32);
     const std::uint64_t nibbleMask = 0x0000000F000F000Full;
     const std::uint64_t nibbles = ((bytePairs >> 4) & nibbleMask) | ((bytePairs & nibbleMask) << 8);
     // A nibble of 10 or more becomes a letter: 'A' lies 7 codes above '9' + 1.
     const std::uint64_t ones = 0x0000010101010101ull;
     const std::uint64_t isLetter = ((nibbles + 6 * ones) >> 4) & ones;
-    const std::uint64_t digits = nibbles + '0' * ones + 7 * isLetter;
+    return nibbles + '0' * ones + 7 * isLetter;
+}
 
-    const auto digitCount = std::max(1, (static_cast<int>(std::bit_width(color & maxColorValue)) + 3) / 4);
+// The hex text of the colour right-aligned in six characters, `fill` left of it. Built
+// in one word without a branch: the digit count of successive colours is unpredictable.
+PackedText alignedHexText(ColorValue color, char fill) {
+    const int digitCount = std::max(1, (static_cast<int>(std::bit_width(color & maxColorValue)) + 3) / 4);
     const std::uint64_t fillMask = (std::uint64_t{1} << (8 * (6 - digitCount))) - 1;
-    const std::uint64_t fillChars = static_cast<unsigned char>(fill) * ones;
-    return {(digits & ~fillMask) | (fillChars & fillMask), 6};
+    const std::uint64_t fillChars = static_cast<unsigned char>(fill) * 0x0000010101010101ull;
+    return {(sixHexDigits(color) & ~fillMask) | (fillChars & fillMask), 6};
 }
 
 // " 255": one space, then the component's digits.
@@ -57,9 +59,10 @@ PackedText colorDecimal(std::uint32_t value) {
 }
 
 // The six digits red, green, blue: the hex text (blue first) with zeros in front up to
-// six digits, then its pairs taken from positions 5, 3 and 1 in that order.
+// six digits, which are the six nibbles of the value, then its pairs taken from positions
+// 5, 3 and 1 in that order.
 PackedText hexColorDigits(ColorValue color) {
-    const std::uint64_t padded = alignedHexText(color, '0').chars;
+    const std::uint64_t padded = sixHexDigits(color);
     const std::uint64_t pair1 = padded & 0xFFFF;
     const std::uint64_t pair3 = (padded >> 16) & 0xFFFF;
     const std::uint64_t pair5 = (padded >> 32) & 0xFFFF;
@@ -76,17 +79,30 @@ std::array<char, 6> ComponentField(ColorValue color) {
     return field;
 }
 
+namespace {
+
+// The value of every character code: 0-9 for "0".."9", 10-15 for "A".."F", else 0.
+constexpr std::array<std::int8_t, 256> hexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int code = '0'; code <= '9'; ++code) {
+        values[static_cast<std::size_t>(code)] = static_cast<std::int8_t>(code - '0');
+    }
+    for (int code = 'A'; code <= 'F'; ++code) {
+        values[static_cast<std::size_t>(code)] = static_cast<std::int8_t>(code - 55);
+    }
+    return values;
+}();
+
+} // namespace
+
 std::int16_t HexDigitValue(std::string_view digit) {
     // Only the first character is read; an empty text reads as 0 like any other non-digit.
+    // A table look-up rather than the two range tests: the digits of successive colours
+    // are unpredictable, and it gives the same value for every character code.
     if (digit.empty()) {
         return 0;
     }
-    // Compared by character code; masks instead of branches, as the digits of successive
-    // colours are unpredictable.
-    const int c = static_cast<unsigned char>(digit.front());
-    const int isDigit = -static_cast<int>(c >= '0' && c <= '9');
-    const int isLetter = -static_cast<int>(c >= 'A' && c <= 'F');
-    return static_cast<std::int16_t>(((c - '0') & isDigit) | ((c - 55) & isLetter));
+    return hexDigitValues[static_cast<unsigned char>(digit.front())];
 }
 
 std::string ComponentTexts::gfnLongToRGBString(const ColorValue& color) {
@@ -137,17 +153,25 @@ std::string HtmlColorText(ColorValue color) {
     return PackedText{'#' | (hex.chars << 8), hex.length + 1}.toString();
 }
 
+namespace {
+
+std::string withoutSpaces(std::string_view text) {
+    std::string result;
+    for (const char c : text) {
+        if (c != ' ') {
+            result.push_back(c);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 std::string ComponentFieldText(std::string_view componentText) {
     // Component texts have at most four characters; anything longer than a word is
     // handled the plain way.
     if (componentText.size() > 8) {
-        std::string text;
-        for (const char c : componentText) {
-            if (c != ' ') {
-                text.push_back(c);
-            }
-        }
-        return text;
+        return withoutSpaces(componentText);
     }
     PackedText text;
     for (const char c : componentText) {

@@ -26,14 +26,16 @@ constexpr std::array<float, 256> fractions = [] {
 }();
 
 // Nearest integer, a tie going to the even one, whatever rounding mode the thread is in.
-// x lies within -239..1195 here, so the cast and the difference are exact.
+// x = H x 239 lies within -239..1195 and has at most 32 significant bits, so x + 256.5 is
+// exact and positive: truncating it gives floor(x + 0.5) + 256, and it is a whole number
+// exactly when x lies halfway between two integers. The offset is even, so the parity
+// of the sum is that of the result.
 std::int32_t roundHalfEven(double x) {
-    auto i = static_cast<std::int32_t>(x);
-    i -= x < i ? 1 : 0;
-    const double fraction = x - i;
-    // Bitwise operators, so that no branch depends on the value.
-    i += static_cast<int>(fraction > 0.5) | (static_cast<int>(fraction == 0.5) & i & 1);
-    return i;
+    const double shifted = x + 256.5;
+    auto i = static_cast<std::int32_t>(shifted);
+    const bool tie = static_cast<double>(i) == shifted;
+    i -= static_cast<std::int32_t>(tie) & i & 1;
+    return i - 256;
 }
 
 } // namespace

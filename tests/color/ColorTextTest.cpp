@@ -94,6 +94,16 @@ TEST(HexDigitValueTest, ReadsUpperCaseHexAndZeroForAnythingElse) {
     }
 }
 
+TEST(HexDigitValueTest, EveryCharacterCodeFollowsTheTwoRanges) {
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        const int expected = (code >= '0' && code <= '9')   ? code - '0'
+                             : (code >= 'A' && code <= 'F') ? code - 55
+                                                            : 0;
+        EXPECT_EQ(HexDigitValue(std::string_view(&c, 1)), expected) << "code " << code;
+    }
+}
+
 TEST(ComponentFieldTextTest, DropsEverySpace) {
     EXPECT_EQ(ComponentFieldText(" 255"), "255");
     EXPECT_EQ(ComponentFieldText(" 0"), "0");
