@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,25 +21,25 @@ struct HslTexts final : HslTextTarget {
     void setLightnessText(std::string_view text) override { lightness.assign(text); }
 };
 
-// The nine field texts of one tick, held as the fields would hold them.
+// What a tick keeps between its steps.
 struct TickTexts {
     ComponentTexts components;
     HslTexts hsl;
-    std::string Text1, Text2, Text3, Text4, Text5, Text9;
 };
 
 // The tick's own steps are left out: reading the component texts back as numbers (it
-// passes RGBToHSL the same values as the colour's bytes) and writing the controls.
+// passes RGBToHSL the same values as the colour's bytes) and handing each text to its
+// control, which here only takes the text as it comes back.
 void tick(TickTexts& t, ColorValue color) {
     t.components.gfnLongToRGBString(color);
     RGBToHSL(static_cast<std::int16_t>(color & 0xFF), static_cast<std::int16_t>((color >> 8) & 0xFF),
              static_cast<std::int16_t>((color >> 16) & 0xFF), t.hsl);
-    t.Text1 = ComponentFieldText(t.components.RedText);
-    t.Text2 = ComponentFieldText(t.components.GreenText);
-    t.Text3 = ComponentFieldText(t.components.BlueText);
-    t.Text4 = DecimalColorText(color);
-    t.Text9 = HtmlColorText(color);
-    t.Text5 = HexColorText(color);
+    benchmark::DoNotOptimize(ComponentFieldText(t.components.RedText));
+    benchmark::DoNotOptimize(ComponentFieldText(t.components.GreenText));
+    benchmark::DoNotOptimize(ComponentFieldText(t.components.BlueText));
+    benchmark::DoNotOptimize(DecimalColorText(color));
+    benchmark::DoNotOptimize(HtmlColorText(color));
+    benchmark::DoNotOptimize(HexColorText(color));
 }
 
 // A fixed pseudo-random spread of colours, with every few of them cut down to red only,
@@ -77,7 +78,12 @@ void BM_TickTexts(benchmark::State& state) {
     }
     setPerColour(state, static_cast<std::int64_t>(colours.size()));
 }
-BENCHMARK(BM_TickTexts)->Unit(benchmark::kMicrosecond);
+// On a busy machine run with --benchmark_repetitions=N and read the "min" line.
+double fastest(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+BENCHMARK(BM_TickTexts)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 void BM_RGBToHSLAllColours(benchmark::State& state) {
     for (auto _ : state) {
@@ -93,7 +99,7 @@ void BM_RGBToHSLAllColours(benchmark::State& state) {
     }
     setPerColour(state, std::int64_t{1} << 24);
 }
-BENCHMARK(BM_RGBToHSLAllColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RGBToHSLAllColours)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 } // namespace
 } // namespace zorbinka
