@@ -1,35 +1,53 @@
 #include "settings/ViewModeFile.h"
 
-#include <algorithm>
-#include <fstream>
+#include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace zorbinka {
 
-std::filesystem::path pathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 namespace {
 
-std::filesystem::path joinFileName(std::filesystem::path folder) {
-    // A bare drive ("C:") would join to "C:nastaveni.dat", a path relative to that
-    // drive's current folder; the file belongs in the drive's root.
-    if (folder.has_root_name() && !folder.has_root_directory() && folder.relative_path().empty())
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// C stdio rather than file streams: the program stays small without the stream and
+// locale machinery. On Windows the wide name keeps folders with Czech letters intact.
+FileHandle openFile(const ViewModeFile::NativePath& path, bool forWriting) {
+#ifdef _WIN32
+    return FileHandle(_wfopen(path.c_str(), forWriting ? L"wb" : L"rb"));
+#else
+    return FileHandle(std::fopen(path.c_str(), forWriting ? "wb" : "rb"));
+#endif
+}
+
+ViewModeFile::NativePath joinFileName(ViewModeFile::NativePath folder) {
+#ifdef _WIN32
+    constexpr auto name = L"nastaveni.dat";
+    const auto isSeparator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+#else
+    constexpr auto name = "nastaveni.dat";
+    const auto isSeparator = [](char c) { return c == '/'; };
+#endif
+    // A bare drive ("C:") gets a separator too: "C:nastaveni.dat" would be relative to
+    // that drive's current folder, and the file belongs in the drive's root.
+    if (!folder.empty() && !isSeparator(folder.back()))
         folder += std::filesystem::path::preferred_separator;
-    return folder / ViewModeFile::fileName;
+    return folder + name;
 }
 
 } // namespace
 
-ViewModeFile::ViewModeFile(const std::filesystem::path& programFolder) : path_(joinFileName(programFolder)) {}
+ViewModeFile::ViewModeFile(NativeFolder programFolder) : path_(joinFileName(std::move(programFolder.text))) {}
 
 std::string ViewModeFile::ReadViewMode() const {
-    std::ifstream in(path_, std::ios::in | std::ios::binary);
+    const FileHandle in = openFile(path_, false);
     if (!in)
         return {};
     std::string bytes(readLimit, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in.get()));
 
     const auto lineEnd = bytes.find('\n');
     if (lineEnd == std::string::npos)
@@ -42,15 +60,12 @@ std::string ViewModeFile::ReadViewMode() const {
 
 bool ViewModeFile::WriteViewMode(std::string_view word) const {
     // Binary mode: the file holds exactly the word and CR LF on every platform.
-    std::ofstream out(path_, std::ios::out | std::ios::trunc | std::ios::binary);
+    FileHandle out = openFile(path_, true);
     if (!out)
         return false;
-    out.write(word.data(), static_cast<std::streamsize>(word.size()));
-    out.write("\r\n", 2);
-    if (!out)
-        return false;
-    out.close();
-    return !out.fail();
+    const bool written = std::fwrite(word.data(), 1, word.size(), out.get()) == word.size() &&
+                         std::fwrite("\r\n", 1, 2, out.get()) == 2;
+    return std::fclose(out.release()) == 0 && written;
 }
 
 } // namespace zorbinka

@@ -21,7 +21,17 @@ public:
     // first line this long is not a mode word anyway.
     static constexpr std::size_t readLimit = 4096;
 
-    explicit ViewModeFile(const std::filesystem::path& programFolder);
+    // The folder as the platform spells paths (UTF-16 on Windows).
+    using NativePath = std::filesystem::path::string_type;
+    struct NativeFolder {
+        NativePath text;
+    };
+
+    // The program builds its path from native text alone: on Windows, path objects
+    // would bring the locale machinery into the executable.
+    explicit ViewModeFile(NativeFolder programFolder);
+    explicit ViewModeFile(const std::filesystem::path& programFolder)
+        : ViewModeFile(NativeFolder{programFolder.native()}) {}
 
     // The first line without its line end, or "" when the file is missing, empty or
     // cannot be read. A line ends at the first LF, and a CR right before that LF is
@@ -33,10 +43,10 @@ public:
     // failed; callers may ignore it.
     bool WriteViewMode(std::string_view word) const;
 
-    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path path() const { return std::filesystem::path(path_); }
 
 private:
-    std::filesystem::path path_;
+    NativePath path_;
 };
 
 } // namespace zorbinka

@@ -2,6 +2,7 @@
 // until the program ends.
 
 #include "platform/win32/Dpi.h"
+#include "platform/win32/Text.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Toolkit.h"
 #include "settings/ViewModeFile.h"
@@ -11,8 +12,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <filesystem>
-#include <string>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace zorbinka;
@@ -22,8 +21,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     win32::Win32Toolkit toolkit(instance);
     win32::Win32Api api;
-    const std::string folder = toolkit.programFolder();
-    const ViewModeFile viewMode(std::filesystem::path(std::u8string(folder.begin(), folder.end())));
+    const ViewModeFile viewMode(ViewModeFile::NativeFolder{win32::widen(toolkit.programFolder())});
     AboutWindow about(toolkit, api);
     Ukazatel ukazatel(toolkit, api, viewMode, about);
     ukazatel.start();
