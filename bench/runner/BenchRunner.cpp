@@ -1,0 +1,434 @@
+// Measures the real program in the states a user leaves it in, against the bare
+// baselines started the same way in the same run, and prints one record per figure
+// for scripts/bench.sh to lay out as a table:
+//
+//   row <TAB> what <TAB> program <TAB> baseline <TAB> unit <TAB> goal kind <TAB> goal
+//
+// A goal of kind "ratio" holds for program / baseline, "max" for the program's own
+// figure, "none" marks a figure without a goal. Each figure is the median of several
+// runs; the lines starting with "#" list the single runs behind it.
+//
+// Usage: zorbinka_bench_runner [--seconds=S] [--runs=N] [--startups=N]
+
+#include "LaunchedProgram.h"
+#include "ProcStat.h"
+#include "baseline/BaselineStartup.h"
+#include "e2e/ColorBoard.h"
+#include "e2e/Input.h"
+#include "e2e/Poll.h"
+#include "e2e/Program.h"
+#include "e2e/Reading.h"
+#include "e2e/WindowQuery.h"
+#include "views/extended/AdvancedLayout.h"
+#include "views/standard/UkazatelLayout.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorbinka::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::Patch;
+using std::chrono::duration;
+using std::chrono::milliseconds;
+
+struct Options {
+    milliseconds window = 5000ms; // per state and run
+    int runs = 3;
+    int startups = 7;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) -> std::optional<double> {
+            const std::string prefix = std::string(name) + "=";
+            if (arg.rfind(prefix, 0) != 0)
+                return std::nullopt;
+            return std::atof(arg.c_str() + prefix.size());
+        };
+        if (const auto seconds = value("--seconds"))
+            options.window = milliseconds(static_cast<long long>(*seconds * 1000));
+        else if (const auto runs = value("--runs"))
+            options.runs = std::max(1, static_cast<int>(*runs));
+        else if (const auto startups = value("--startups"))
+            options.startups = std::max(1, static_cast<int>(*startups));
+        else
+            std::fprintf(stderr, "ignored argument: %s\n", arg.c_str());
+    }
+    return options;
+}
+
+std::filesystem::path besideThisProgram(const wchar_t* name) {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return std::filesystem::path(path).parent_path() / name;
+}
+
+void note(const std::string& text) {
+    std::printf("# %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+// ---- The program's windows, seen from outside ------------------------------------
+
+HWND standardViewOf(DWORD processId) {
+    for (HWND form : e2e::formsOf(processId))
+        if (!e2e::controlOf(form, Advanced_Image13))
+            return form;
+    return nullptr;
+}
+
+HWND extendedViewOf(DWORD processId) {
+    for (HWND form : e2e::formsOf(processId))
+        if (e2e::controlOf(form, Advanced_Image13))
+            return form;
+    return nullptr;
+}
+
+// One message to the window's thread, the same for the program and the baseline.
+bool hasText(HWND field) {
+    DWORD_PTR length = 0;
+    return field && SendMessageTimeoutW(field, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 1000, &length) &&
+           length > 0;
+}
+
+std::string systemColourOf(HWND standardView) {
+    return e2e::textOf(e2e::controlOf(standardView, Ukazatel_Text4));
+}
+
+// ---- Processor time over a fixed window ---------------------------------------------
+
+constexpr Patch stillPatch = e2e::MidPatch;
+constexpr auto pointerStep = 50ms;
+constexpr auto settleTime = 1s;
+
+void pumpUntil(Clock::time_point end) {
+    for (auto now = Clock::now(); now < end; now = Clock::now())
+        e2e::pumpFor(std::chrono::duration_cast<milliseconds>(std::min<Clock::duration>(end - now, 100ms)) +
+                     1ms);
+}
+
+// Leaves the pointer where it is, or moves it to the next patch of the board every
+// 50 ms, until `end`.
+void drivePointer(const e2e::ColorBoard& board, bool moving, Clock::time_point end) {
+    if (!moving)
+        return pumpUntil(end);
+    int patch = 0;
+    for (auto next = Clock::now(); next < end; next += pointerStep) {
+        pumpUntil(next);
+        const POINT at = board.centreOf(static_cast<Patch>(patch++ % e2e::patchCount));
+        SetCursorPos(at.x, at.y);
+    }
+    pumpUntil(end);
+}
+
+std::optional<double> percentOfCore(LaunchedProgram& process, const e2e::ColorBoard& board, bool moving,
+                                    Clock::duration window) {
+    const auto before = process.processorTime();
+    const auto start = Clock::now();
+    drivePointer(board, moving, start + window);
+    const auto after = process.processorTime();
+    const auto end = Clock::now();
+    if (!before || !after)
+        return std::nullopt;
+    return 100.0 * duration<double>(*after - *before).count() / duration<double>(end - start).count();
+}
+
+void settle(const e2e::ColorBoard& board) {
+    e2e::movePointer(board.centreOf(stillPatch));
+    pumpUntil(Clock::now() + settleTime);
+}
+
+// ---- The figures ----------------------------------------------------------------------
+
+enum State {
+    StandardStill,
+    StandardMoving,
+    StandardLocked,
+    ExtendedStill,
+    ExtendedMoving,
+    BulkCopyWait,
+    BaselineStill,
+    BaselineMoving,
+    stateCount
+};
+
+constexpr const char* stateNames[stateCount] = {
+    "standard following, still", "standard following, moving", "standard locked",
+    "extended following, still", "extended following, moving", "bulk-copy wait",
+    "baseline tick, still",      "baseline tick, moving"};
+
+struct Figures {
+    std::array<std::vector<double>, stateCount> cpu;
+    std::vector<double> programWorkingSet, programPagefile, baselineWorkingSet, baselinePagefile;
+    std::vector<double> programStartup, baselineStartup;
+
+    void add(State state, std::optional<double> percent) {
+        if (percent)
+            cpu[state].push_back(*percent);
+        else
+            note(std::string(stateNames[state]) + ": processor time could not be read");
+    }
+};
+
+void addPeakMemory(const LaunchedProgram& process, std::vector<double>& workingSet,
+                   std::vector<double>& pagefile) {
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    if (const auto peak = process.peakMemory()) {
+        workingSet.push_back(static_cast<double>(peak->workingSet) / mebibyte);
+        pagefile.push_back(static_cast<double>(peak->pagefile) / mebibyte);
+    }
+}
+
+// ---- One run of each program --------------------------------------------------------
+
+// Standard view following, then locked, then the extended view following, then a bulk
+// copy's waits; false as soon as a state cannot be reached.
+bool runProgram(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
+    LaunchedProgram program(e2e::programUnderTest());
+    HWND standard = nullptr;
+    if (!program.started() || !e2e::pollUntil(
+                                  [&] {
+                                      standard = standardViewOf(program.id());
+                                      return e2e::isShown(standard) &&
+                                             hasText(e2e::controlOf(standard, Ukazatel_Text4));
+                                  },
+                                  20s)) {
+        note("the program did not start");
+        return false;
+    }
+    const auto reads = [&](Patch patch) {
+        return systemColourOf(standard) == e2e::expectedReading(patch).system;
+    };
+
+    settle(board);
+    figures.add(StandardStill, percentOfCore(program, board, false, options.window));
+    figures.add(StandardMoving, percentOfCore(program, board, true, options.window));
+
+    e2e::movePointer(board.centreOf(stillPatch));
+    if (!e2e::pollUntil([&] { return reads(stillPatch); }) || !e2e::activate(standard)) {
+        note("the standard view did not follow the pointer or could not be activated");
+        return false;
+    }
+    e2e::pressKey(VK_F5);
+    e2e::pumpFor(300ms);
+    e2e::movePointer(board.centreOf(e2e::RedPatch));
+    if (!e2e::holdsFor([&] { return reads(stillPatch); }, 300ms)) {
+        note("F5 did not lock the standard view");
+        return false;
+    }
+    settle(board);
+    figures.add(StandardLocked, percentOfCore(program, board, false, options.window));
+
+    e2e::pressKey(VK_F6);
+    e2e::movePointer(board.centreOf(e2e::RedPatch));
+    if (!e2e::pollUntil([&] { return reads(e2e::RedPatch); })) {
+        note("F6 did not unlock the standard view");
+        return false;
+    }
+    e2e::movePointer(board.centreOf(stillPatch));
+    e2e::pressKey('A', e2e::Ctrl);
+    HWND extended = nullptr;
+    if (!e2e::pollUntil([&] {
+            extended = extendedViewOf(program.id());
+            return e2e::isShown(extended) &&
+                   e2e::extendedReading(extended) == e2e::expectedReading(stillPatch);
+        })) {
+        note("Ctrl+A did not open the extended view");
+        return false;
+    }
+    settle(board);
+    figures.add(ExtendedStill, percentOfCore(program, board, false, options.window));
+    figures.add(ExtendedMoving, percentOfCore(program, board, true, options.window));
+
+    const HWND bulkCopy = e2e::controlOf(extended, Advanced_Command1);
+    const HWND progress = e2e::controlOf(extended, Advanced_Label7);
+    e2e::movePointer(board.centreOf(stillPatch));
+    if (!e2e::activate(extended)) {
+        note("the extended view could not be activated");
+        return false;
+    }
+    e2e::pressKey(VK_F5);
+    if (!e2e::pollUntil([&] { return e2e::isEnabled(bulkCopy); })) {
+        note("F5 did not lock the extended view");
+        return false;
+    }
+    e2e::clickCentreOf(bulkCopy);
+    const auto clicked = Clock::now();
+    e2e::movePointer(board.centreOf(stillPatch));
+    if (!e2e::pollUntil([&] { return e2e::isShown(progress) && e2e::textOf(progress) == "---"; })) {
+        note("the bulk copy did not start");
+        return false;
+    }
+    // The three waits end 9 s after the click: measure within them.
+    const auto waitsLeft = clicked + 8500ms - Clock::now();
+    figures.add(BulkCopyWait,
+                percentOfCore(program, board, false, std::min<Clock::duration>(options.window, waitsLeft)));
+
+    addPeakMemory(program, figures.programWorkingSet, figures.programPagefile);
+    return true;
+}
+
+bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
+    LaunchedProgram baseline(besideThisProgram(L"zorbinka_baseline_tick.exe"));
+    if (!baseline.started() || !e2e::pollUntil(
+                                   [&] {
+                                       const auto windows =
+                                           e2e::windowsOf(baseline.id(), "ZorbinkaBaselineTick");
+                                       return !windows.empty() && e2e::isShown(windows.front());
+                                   },
+                                   20s)) {
+        note("the baseline tick program did not start");
+        return false;
+    }
+    settle(board);
+    figures.add(BaselineStill, percentOfCore(baseline, board, false, options.window));
+    figures.add(BaselineMoving, percentOfCore(baseline, board, true, options.window));
+    addPeakMemory(baseline, figures.baselineWorkingSet, figures.baselinePagefile);
+    return true;
+}
+
+// ---- Start-up ---------------------------------------------------------------------------
+
+// Milliseconds from just before the process is created to the first look that finds
+// its field filled.
+std::optional<double> startupMilliseconds(const std::filesystem::path& exe,
+                                          const std::function<HWND(DWORD)>& fieldOf) {
+    LaunchedProgram process(exe);
+    if (!process.started())
+        return std::nullopt;
+    const auto deadline = process.launchedAt() + 20s;
+    while (Clock::now() < deadline) {
+        if (hasText(fieldOf(process.id())))
+            return duration<double, std::milli>(Clock::now() - process.launchedAt()).count();
+        e2e::pumpFor(1ms);
+    }
+    return std::nullopt;
+}
+
+HWND programField(DWORD processId) {
+    return e2e::controlOf(standardViewOf(processId), Ukazatel_Text4);
+}
+
+HWND baselineField(DWORD processId) {
+    const auto windows = e2e::windowsOf(processId, "ZorbinkaBaselineStartup");
+    return windows.empty() ? nullptr : GetDlgItem(windows.front(), baselineFieldId);
+}
+
+void measureStartups(Figures& figures, const Options& options) {
+    const auto program = e2e::programUnderTest();
+    const auto baseline = besideThisProgram(L"zorbinka_baseline_startup.exe");
+    // One start of each first, so neither pays alone for a cold file cache.
+    startupMilliseconds(program, programField);
+    startupMilliseconds(baseline, baselineField);
+    for (int i = 0; i < options.startups; ++i) {
+        if (const auto ms = startupMilliseconds(program, programField))
+            figures.programStartup.push_back(*ms);
+        if (const auto ms = startupMilliseconds(baseline, baselineField))
+            figures.baselineStartup.push_back(*ms);
+    }
+}
+
+// ---- Output -------------------------------------------------------------------------------
+
+std::string listOf(const std::vector<double>& values) {
+    std::string text;
+    char number[32];
+    for (double value : values) {
+        std::snprintf(number, sizeof number, "%s%.3f", text.empty() ? "" : " ", value);
+        text += number;
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string figure(std::optional<double> value) {
+    if (!value)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", *value);
+    return text;
+}
+
+void row(const char* what, const std::vector<double>& program, const std::vector<double>& baseline,
+         const char* unit, const char* goalKind, double goal) {
+    note(std::string(what) + ": program runs " + listOf(program) +
+         (baseline.empty() ? "" : "; baseline runs " + listOf(baseline)));
+    std::printf("row\t%s\t%s\t%s\t%s\t%s\t%g\n", what, figure(median(program)).c_str(),
+                figure(median(baseline)).c_str(), unit, goalKind, goal);
+    std::fflush(stdout);
+}
+
+double fileKibibytes(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0.0 : static_cast<double>(size) / 1024.0;
+}
+
+int run(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    e2e::becomeDpiAware();
+    char settings[160];
+    std::snprintf(settings, sizeof settings, "%d runs of %.1f s per state, %d start-ups each", options.runs,
+                  duration<double>(options.window).count(), options.startups);
+    note(settings);
+    note(underWine() ? "processor time from Linux's accounting of the Wine processes"
+                     : "processor time from GetProcessTimes");
+
+    const e2e::ColorBoard board;
+    if (!board.onScreen()) {
+        note("the colour board cannot be read back from the screen");
+        return 1;
+    }
+
+    Figures figures;
+    measureStartups(figures, options);
+    for (int i = 0; i < options.runs; ++i) {
+        // Taking turns spreads any drift of the machine over both sides.
+        if (i % 2 == 0) {
+            runProgram(figures, board, options);
+            runBaseline(figures, board, options);
+        } else {
+            runBaseline(figures, board, options);
+            runProgram(figures, board, options);
+        }
+    }
+
+    const auto& cpu = figures.cpu;
+    row("Standard view following, pointer still", cpu[StandardStill], cpu[BaselineStill], "% core", "ratio",
+        1.2);
+    row("Standard view following, pointer moving", cpu[StandardMoving], cpu[BaselineMoving], "% core",
+        "ratio", 2);
+    row("Standard view locked (F5)", cpu[StandardLocked], {}, "% core", "none", 0);
+    row("Extended view following, pointer still", cpu[ExtendedStill], cpu[BaselineStill], "% core", "ratio",
+        1.2);
+    row("Extended view following, pointer moving", cpu[ExtendedMoving], cpu[BaselineMoving], "% core",
+        "ratio", 2);
+    row("Extended view, bulk-copy wait", cpu[BulkCopyWait], cpu[BaselineStill], "% core", "max", 1);
+    row("Start-up to first filled field", figures.programStartup, figures.baselineStartup, "ms", "ratio",
+        1.3);
+    row("Size of the .exe", {fileKibibytes(e2e::programUnderTest())},
+        {fileKibibytes(besideThisProgram(L"zorbinka_baseline_tick.exe"))}, "KiB", "max", 1024);
+    row("Peak working set", figures.programWorkingSet, figures.baselineWorkingSet, "MiB", "none", 0);
+    row("Peak pagefile usage", figures.programPagefile, figures.baselinePagefile, "MiB", "none", 0);
+    return 0;
+}
+
+} // namespace
+} // namespace zorbinka::bench
+
+int main(int argc, char** argv) {
+    return zorbinka::bench::run(argc, argv);
+}

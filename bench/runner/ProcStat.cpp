@@ -1,0 +1,62 @@
+#include "ProcStat.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace zorbinka::bench {
+
+namespace {
+
+std::optional<std::uint64_t> numberAt(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && text[pos] == ' ')
+        ++pos;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value);
+    if (error != std::errc{})
+        return std::nullopt;
+    pos = static_cast<std::size_t>(end - text.data());
+    return value;
+}
+
+} // namespace
+
+std::optional<std::uint64_t> statProcessorTicks(std::string_view stat) {
+    // The command name in parentheses may itself hold spaces and parentheses: the
+    // fields are counted from the last closing one, where field 3 (the state) follows.
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    std::size_t pos = close + 1;
+    // Fields 3 to 13 come before utime (14) and stime (15).
+    for (int field = 3; field <= 13; ++field) {
+        while (pos < stat.size() && stat[pos] == ' ')
+            ++pos;
+        const std::size_t next = stat.find(' ', pos);
+        if (next == std::string_view::npos)
+            return std::nullopt;
+        pos = next;
+    }
+    const auto user = numberAt(stat, pos);
+    const auto system = user ? numberAt(stat, pos) : std::nullopt;
+    if (!system)
+        return std::nullopt;
+    return *user + *system;
+}
+
+std::optional<std::uint64_t> schedstatRunNanoseconds(std::string_view schedstat) {
+    std::size_t pos = 0;
+    return numberAt(schedstat, pos);
+}
+
+std::optional<double> median(std::vector<double> values) {
+    if (values.empty())
+        return std::nullopt;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    if (values.size() % 2 == 1)
+        return *middle;
+    const double below = *std::max_element(values.begin(), middle);
+    return (below + *middle) / 2;
+}
+
+} // namespace zorbinka::bench

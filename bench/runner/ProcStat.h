@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading the processor time Linux charges a process, from the texts of /proc, and
+// the median the figures are taken as. Under Wine every Windows process is a Linux
+// process, and this is where its processor time is accounted.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace zorbinka::bench {
+
+// User plus system time in clock ticks from the text of /proc/<pid>/stat.
+std::optional<std::uint64_t> statProcessorTicks(std::string_view stat);
+
+// Nanoseconds on a processor from the text of /proc/<pid>/task/<tid>/schedstat.
+std::optional<std::uint64_t> schedstatRunNanoseconds(std::string_view schedstat);
+
+// The middle value; the mean of the two middle ones for an even count; nothing for none.
+std::optional<double> median(std::vector<double> values);
+
+} // namespace zorbinka::bench

@@ -1,0 +1,36 @@
+#include "runner/ProcStat.h"
+
+#include <gtest/gtest.h>
+
+namespace zorbinka::bench {
+namespace {
+
+TEST(StatProcessorTicks, AddsUserAndSystemTimeCountedFromTheLastParenthesis) {
+    struct Case {
+        const char* stat;
+        std::optional<std::uint64_t> ticks;
+    };
+    const Case cases[] = {
+        {"2427 (zorbinka.exe) S 1 2427 2427 0 -1 4194560 6614 0 0 0 31 4 0 0 20 0 8 0", 35},
+        // Wine names a process after its program, which may hold spaces and parentheses.
+        {"77 (a) b (c).exe) R 1 77 77 0 -1 0 1 2 3 4 1000 250 0 0 20 0 1 0", 1250},
+        {"77 (x) R 1 77", std::nullopt},
+        {"no parenthesis here", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(statProcessorTicks(c.stat), c.ticks) << c.stat;
+}
+
+TEST(SchedstatRunNanoseconds, TakesTheFirstField) {
+    EXPECT_EQ(schedstatRunNanoseconds("77436959 66244403 464\n"), 77436959u);
+    EXPECT_EQ(schedstatRunNanoseconds(""), std::nullopt);
+}
+
+TEST(Median, MiddleValueOrMeanOfTheTwoMiddleOnes) {
+    EXPECT_EQ(median({3.0, 1.0, 2.0}), 2.0);
+    EXPECT_EQ(median({4.0, 1.0, 3.0, 2.0}), 2.5);
+    EXPECT_EQ(median({}), std::nullopt);
+}
+
+} // namespace
+} // namespace zorbinka::bench

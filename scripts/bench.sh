@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Measures the program and prints one table: processor time of the real zorbinka.exe
+# under Wine in the states a user leaves it in, its start-up, size and memory, each
+# beside a bare baseline program measured in the same run, and the native colour
+# conversion figures from Google Benchmark. Figures are medians of several runs; a
+# missed goal is marked "over" but does not fail the script.
+#
+#   scripts/bench.sh [--seconds=S] [--runs=N] [--startups=N]
+#
+# The options go to the Windows runner (defaults: 5 s per state, 3 runs, 7 start-ups).
+# ZORBINKA_BENCH_NATIVE_DIR and ZORBINKA_BENCH_WINDOWS_DIR choose the build folders
+# (default: those of the native and windows presets), ZORBINKA_BENCH_WINEPREFIX the
+# Wine prefix (default: build/wine-bench). The runner's single runs are kept in
+# bench-records.txt in the Windows build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+native_dir="${ZORBINKA_BENCH_NATIVE_DIR:-$root/build/native}"
+windows_dir="${ZORBINKA_BENCH_WINDOWS_DIR:-$root/build/windows}"
+export WINEPREFIX="${ZORBINKA_BENCH_WINEPREFIX:-$root/build/wine-bench}"
+
+scripts/install-deps.sh
+
+echo "== Building" >&2
+cmake --preset native -B "$native_dir" >/dev/null
+cmake --build "$native_dir" -j2 --target zorbinka_color_bench >/dev/null
+cmake --preset windows -B "$windows_dir" -DZORBINKA_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build "$windows_dir" -j2 --target zorbinka_bench_runner >/dev/null
+
+records="$windows_dir/bench-records.txt"
+native_records="$native_dir/bench-records.txt"
+
+# Native conversion figures: the medians of five repetitions, in nanoseconds per colour
+# of processor time. Google Benchmark writes the "per_colour" counter in seconds.
+echo "== Native colour conversion benchmark" >&2
+color_bench="$native_dir/bench/zorbinka_color_bench"
+if [ -x "$color_bench" ]; then
+    "$color_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_format=csv 2>/dev/null |
+        awk -F, '
+            /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); column[$i] = i }; next }
+            {
+                name = $1; gsub(/"/, "", name)
+                per = $(column["per_colour"]) * 1e9
+                if (name == "BM_TickTexts_median")
+                    printf "row\tNine texts of one colour (native)\t%.4f\t-\tns\tmax\t100\n", per
+                if (name == "BM_RGBToHSLAllColours_median")
+                    printf "row\tRGBToHSL over all 2^24 colours, per colour (native; sweep %.0f ms)\t%.4f\t-\tns\tnone\t0\n", \
+                        $(column["cpu_time"]), per
+            }' >"$native_records"
+else
+    # No Google Benchmark target in this build: the row stays empty.
+    printf 'row\tNine texts of one colour (native)\t-\t-\tns\tmax\t100\n' >"$native_records"
+fi
+
+echo "== Wine measurements (under three minutes with the default options)" >&2
+# shellcheck source=xvfb-env.sh
+source scripts/xvfb-env.sh
+stop_wine() { wineserver -k 2>/dev/null || true; }
+trap 'stop_wine; [ -n "${ZORBINKA_XVFB_PID:-}" ] && kill "$ZORBINKA_XVFB_PID" 2>/dev/null || true' EXIT
+# The same desktop as the end-to-end tests: 96 dpi, window frames drawn by Wine. The
+# prefix's server starts afresh so the settings hold from the first process.
+scripts/wine-run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+scripts/wine-run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+stop_wine
+wineserver -w 2>/dev/null || true
+scripts/wine-run "$windows_dir/bin/zorbinka_bench_runner.exe" "$@" | tr -d '\r' >"$records"
+stop_wine
+cat "$native_records" >>"$records"
+
+# ---- The table ----
+echo
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(wine --version 2>/dev/null)"
+grep '^# ' "$records" | head -2 | sed 's/^# /Runner: /'
+echo
+awk -F'\t' '
+    function shown(value, unit) {
+        if (value == "-") return "–"
+        if (unit == "% core") return sprintf("%.2f %%", value)
+        if (unit == "ms") return sprintf("%.0f ms", value)
+        if (unit == "KiB") return sprintf("%.0f KiB", value)
+        if (unit == "MiB") return sprintf("%.1f MiB", value)
+        return sprintf("%.1f %s", value, unit)
+    }
+    function goalText(kind, goal, unit) {
+        if (kind == "ratio") return sprintf("≤ %g× baseline", goal)
+        if (kind != "max") return "–"
+        if (unit == "% core") return sprintf("≤ %g %% of a core", goal)
+        if (unit == "KiB" && goal % 1024 == 0) return sprintf("≤ %g MiB", goal / 1024)
+        return sprintf("≤ %g %s", goal, unit)
+    }
+    BEGIN {
+        print "| State | Program | Baseline | Ratio | Goal | Mark |"
+        print "|---|---:|---:|---:|---|---|"
+    }
+    $1 == "row" {
+        what = $2; program = $3; baseline = $4; unit = $5; kind = $6; goal = $7
+        ratio = (program != "-" && baseline != "-" && baseline > 0) ? program / baseline : ""
+        mark = ""
+        if (kind == "ratio" && ratio != "") mark = (ratio <= goal) ? "pass" : "over"
+        if (kind == "max" && program != "-") mark = (program <= goal) ? "pass" : "over"
+        printf "| %s | %s | %s | %s | %s | %s |\n", what, shown(program, unit), shown(baseline, unit),
+            (ratio == "" ? "–" : sprintf("%.2f×", ratio)), goalText(kind, goal, unit), mark
+    }' "$records"
+echo
+echo "Single runs: $records" >&2
