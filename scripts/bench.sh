@@ -7,7 +7,7 @@
 #
 #   scripts/bench.sh [--seconds=S] [--runs=N] [--startups=N]
 #
-# The options go to the Windows runner (defaults: 5 s per state, 3 runs, 7 start-ups).
+# The options go to the Windows runner (defaults: 5 s per state, 3 runs, 9 start-ups).
 # ZORBINKA_BENCH_NATIVE_DIR and ZORBINKA_BENCH_WINDOWS_DIR choose the build folders
 # (default: those of the native and windows presets), ZORBINKA_BENCH_WINEPREFIX the
 # Wine prefix (default: build/wine-bench). The runner's single runs are kept in

@@ -46,7 +46,7 @@ using std::chrono::milliseconds;
 struct Options {
     milliseconds window = 5000ms; // per state and run
     int runs = 3;
-    int startups = 7;
+    int startups = 9;
 };
 
 Options parseOptions(int argc, char** argv) {
@@ -200,13 +200,11 @@ void addPeakMemory(const LaunchedProgram& process, std::vector<double>& workingS
 bool runProgram(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
     LaunchedProgram program(e2e::programUnderTest());
     HWND standard = nullptr;
-    if (!program.started() || !e2e::pollUntil(
-                                  [&] {
-                                      standard = standardViewOf(program.id());
-                                      return e2e::isShown(standard) &&
-                                             hasText(e2e::controlOf(standard, Ukazatel_Text4));
-                                  },
-                                  20s)) {
+    const auto fieldsFilled = [&] {
+        standard = standardViewOf(program.id());
+        return e2e::isShown(standard) && hasText(e2e::controlOf(standard, Ukazatel_Text4));
+    };
+    if (!program.started() || !e2e::pollUntil(fieldsFilled, 20s)) {
         note("the program did not start");
         return false;
     }
@@ -284,13 +282,11 @@ bool runProgram(Figures& figures, const e2e::ColorBoard& board, const Options& o
 
 bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
     LaunchedProgram baseline(besideThisProgram(L"zorbinka_baseline_tick.exe"));
-    if (!baseline.started() || !e2e::pollUntil(
-                                   [&] {
-                                       const auto windows =
-                                           e2e::windowsOf(baseline.id(), "ZorbinkaBaselineTick");
-                                       return !windows.empty() && e2e::isShown(windows.front());
-                                   },
-                                   20s)) {
+    const auto shown = [&] {
+        const auto windows = e2e::windowsOf(baseline.id(), "ZorbinkaBaselineTick");
+        return !windows.empty() && e2e::isShown(windows.front());
+    };
+    if (!baseline.started() || !e2e::pollUntil(shown, 20s)) {
         note("the baseline tick program did not start");
         return false;
     }
