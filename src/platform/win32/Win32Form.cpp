@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 namespace zorbinka::win32 {
 
@@ -103,8 +104,27 @@ std::string Win32Control::text() const {
 }
 
 void Win32Control::setText(std::string_view text) {
-    if (hwnd_)
+    if (!hwnd_)
+        return;
+    // The ticks write every field 100 times a second. Writing what the control already
+    // shows changes nothing a user can see, so it is skipped: no repaint, no lost
+    // selection. A field the user typed into differs, and is written as before.
+    constexpr int shortText = 64;
+    if (text.size() >= shortText) {
         SetWindowTextW(hwnd_, widen(text).c_str());
+        return;
+    }
+    wchar_t wanted[shortText];
+    const int length = text.empty() ? 0
+                                    : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                          wanted, shortText - 1);
+    wanted[length] = L'\0';
+    if (GetWindowTextLengthW(hwnd_) == length) {
+        wchar_t shown[shortText];
+        if (GetWindowTextW(hwnd_, shown, shortText) == length && std::wmemcmp(shown, wanted, length) == 0)
+            return;
+    }
+    SetWindowTextW(hwnd_, wanted);
 }
 
 bool Win32Control::visible() const {
@@ -217,8 +237,11 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& spec, tk::FormEv
         menu = CreateMenu();
         menu_ = menu;
     }
-    CreateWindowExW(exStyle, formClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu, toolkit.instance(), this);
+    // Sized for the system DPI at once; resized only when its monitor has another one.
+    dpi_ = systemDpi();
+    const SIZE guess = frameSize(style, exStyle, menu != nullptr);
+    CreateWindowExW(exStyle, formClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, guess.cx,
+                    guess.cy, nullptr, menu, toolkit.instance(), this);
     if (!hwnd_)
         return;
     toolkit_.formCreated(this);
@@ -226,13 +249,17 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& spec, tk::FormEv
         createMenu();
     dpi_ = dpiForWindow(hwnd_);
     createControls();
-    applyDpi(dpi_);
+    loadFormIcons();
+    const SIZE frame = frameSize(style, exStyle, menu != nullptr);
+    if (frame.cx != guess.cx || frame.cy != guess.cy)
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
+SIZE Win32Form::frameSize(DWORD style, DWORD exStyle, bool hasMenu) const {
     const SIZE client = clientSizePixels();
     RECT frame{0, 0, client.cx, client.cy};
-    adjustWindowRect(frame, style, menu != nullptr, exStyle, dpi_);
-    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    adjustWindowRect(frame, style, hasMenu, exStyle, dpi_);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 Win32Form::~Win32Form() {
@@ -280,9 +307,12 @@ void Win32Form::createMenu() {
 
 void Win32Form::createControls() {
     HINSTANCE instance = toolkit_.instance();
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance,
-                               nullptr);
+    const bool anyTooltip =
+        std::any_of(spec_.controls.begin(), spec_.controls.end(), [](const auto& c) { return c.tooltip != nullptr; });
+    if (anyTooltip)
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                   instance, nullptr);
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
@@ -330,6 +360,7 @@ void Win32Form::createControls() {
             } else {
                 // A plain coloured panel has no window: the form paints it beneath
                 // the controls it holds.
+                c.pixels_ = placement(c, dpi_);
                 panels_.push_back(&c);
                 continue;
             }
@@ -340,6 +371,7 @@ void Win32Form::createControls() {
             break;
         case tk::ControlKind::Shape:
             // Outlines have no window either: a window would hide what lies inside.
+            c.pixels_ = placement(c, dpi_);
             panels_.push_back(&c);
             continue;
         case tk::ControlKind::CheckBox:
@@ -358,11 +390,18 @@ void Win32Form::createControls() {
         if (!spec.enabled)
             style |= WS_DISABLED;
 
-        c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, 0, 0, 0, 0, hwnd_,
+        // Made in place, with its font, so nothing is moved or redrawn afterwards.
+        c.pixels_ = placement(c, dpi_);
+        c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, c.pixels_.left, c.pixels_.top,
+                                  c.pixels_.right - c.pixels_.left, c.pixels_.bottom - c.pixels_.top, hwnd_,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + spec.id)), instance,
                                   spec.kind == tk::ControlKind::PictureBox ? &c : nullptr);
         if (!c.hwnd_)
             continue;
+        SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec.font)), FALSE);
+        if (spec.kind == tk::ControlKind::Image)
+            c.icon_.reset(loadIcon(instance, spec.picture, c.pixels_.right - c.pixels_.left,
+                                   c.pixels_.bottom - c.pixels_.top));
         if (spec.kind == tk::ControlKind::TextBox && spec.maxLength > 0)
             SendMessageW(c.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
         if (tooltip_ && spec.tooltip) {
@@ -427,37 +466,49 @@ Win32Control* Win32Form::containerOf(const Win32Control& control) {
     return it == controls_.end() ? nullptr : it->second.get();
 }
 
+RECT Win32Form::placement(const Win32Control& c, UINT dpi) const {
+    int left = c.spec_.left, top = c.spec_.top;
+    if (c.spec_.container != tk::noContainer)
+        for (const auto& container : spec_.controls)
+            if (container.id == c.spec_.container) {
+                left += container.left;
+                top += container.top;
+                break;
+            }
+    return {twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + c.spec_.width, dpi),
+            twipsToPixels(top + c.spec_.height, dpi)};
+}
+
+void Win32Form::loadFormIcons() {
+    if (spec_.icon == tk::Picture::None)
+        return;
+    const int big = MulDiv(32, static_cast<int>(dpi_), 96), small = MulDiv(16, static_cast<int>(dpi_), 96);
+    bigIcon_.reset(loadIcon(toolkit_.instance(), spec_.icon, big, big));
+    smallIcon_.reset(loadIcon(toolkit_.instance(), spec_.icon, small, small));
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+}
+
+// Lays every control out again for a new DPI, with fonts and pictures made for it.
 void Win32Form::applyDpi(UINT dpi) {
     dpi_ = dpi;
-    // Fonts are made for one DPI: drop them and make them again on demand. The old
-    // handles stay alive until every control has been given its new font.
+    // The old fonts stay alive until every control has been given its new one.
     std::vector<FontEntry> oldFonts = std::move(fonts_);
     fonts_.clear();
     for (auto* c : ordered_) {
         if (c->spec_.kind == tk::ControlKind::Timer)
             continue;
-        int left = c->spec_.left, top = c->spec_.top;
-        if (auto* container = containerOf(*c)) {
-            left += container->spec_.left;
-            top += container->spec_.top;
-        }
-        c->pixels_ = {twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + c->spec_.width, dpi),
-                      twipsToPixels(top + c->spec_.height, dpi)};
+        c->pixels_ = placement(*c, dpi);
         if (!c->hwnd_)
             continue;
-        SetWindowPos(c->hwnd_, nullptr, c->pixels_.left, c->pixels_.top, twipsToPixels(c->spec_.width, dpi),
-                     twipsToPixels(c->spec_.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        const int width = c->pixels_.right - c->pixels_.left, height = c->pixels_.bottom - c->pixels_.top;
+        SetWindowPos(c->hwnd_, nullptr, c->pixels_.left, c->pixels_.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(c->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(c->spec_.font)), TRUE);
         if (c->spec_.kind == tk::ControlKind::Image)
-            c->icon_.reset(loadIcon(toolkit_.instance(), c->spec_.picture, twipsToPixels(c->spec_.width, dpi),
-                                    twipsToPixels(c->spec_.height, dpi)));
+            c->icon_.reset(loadIcon(toolkit_.instance(), c->spec_.picture, width, height));
     }
-    if (spec_.icon != tk::Picture::None) {
-        bigIcon_.reset(loadIcon(toolkit_.instance(), spec_.icon, MulDiv(32, dpi, 96), MulDiv(32, dpi, 96)));
-        smallIcon_.reset(loadIcon(toolkit_.instance(), spec_.icon, MulDiv(16, dpi, 96), MulDiv(16, dpi, 96)));
-        SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
-    }
+    loadFormIcons();
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 tk::Control& Win32Form::control(int id) { return *controls_.at(id); }
@@ -679,12 +730,10 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT dpi = LOWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         applyDpi(dpi);
-        const SIZE client = clientSizePixels();
-        RECT frame{0, 0, client.cx, client.cy};
-        adjustWindowRect(frame, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), GetMenu(window) != nullptr,
-                         static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), dpi);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top, frame.right - frame.left,
-                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const SIZE frame = frameSize(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     case WM_ERASEBKGND: {

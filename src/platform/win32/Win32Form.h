@@ -80,6 +80,8 @@ private:
     void createControls();
     void createMenu();
     void applyDpi(UINT dpi);
+    RECT placement(const Win32Control& control, UINT dpi) const;
+    void loadFormIcons();
     void setZOrder();
     HFONT fontFor(const tk::FontSpec& font);
     Win32Control* controlOf(HWND child);
@@ -88,6 +90,7 @@ private:
     void drawImage(const DRAWITEMSTRUCT& item);
     void loadIcons();
     SIZE clientSizePixels() const;
+    SIZE frameSize(DWORD style, DWORD exStyle, bool hasMenu) const;
 
     Win32Toolkit& toolkit_;
     const tk::FormSpec& spec_;
