@@ -101,10 +101,17 @@ bool activate(HWND window) {
             SetForegroundWindow(window);
         return active() && holdsFor(active, 30ms);
     });
-    if (!done)
-        std::fprintf(stderr, "window %p never became active: foreground %p, its thread's active %p, focus %p\n",
-                     static_cast<void*>(window), static_cast<void*>(GetForegroundWindow()),
+    if (!done) {
+        const HWND foreground = GetForegroundWindow();
+        DWORD foregroundProcess = 0;
+        GetWindowThreadProcessId(foreground, &foregroundProcess);
+        std::fprintf(stderr,
+                     "window %p never became active: foreground %p (%s \"%s\" of process %lu, this is %lu), "
+                     "its thread's active %p, focus %p\n",
+                     static_cast<void*>(window), static_cast<void*>(foreground), classOf(foreground).c_str(),
+                     textOf(foreground).c_str(), foregroundProcess, GetCurrentProcessId(),
                      static_cast<void*>(info.hwndActive), static_cast<void*>(info.hwndFocus));
+    }
     return done;
 }
 

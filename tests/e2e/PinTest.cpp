@@ -6,6 +6,7 @@
 // ignoring HWND_NOTOPMOST for an owned window that lies right above its owner.)
 
 #include "e2e/Input.h"
+#include "e2e/OtherWindow.h"
 #include "e2e/Poll.h"
 #include "e2e/Session.h"
 #include "e2e/WindowQuery.h"
@@ -15,31 +16,6 @@
 
 namespace zorbinka::e2e {
 namespace {
-
-// A plain window of the test process: another application's window.
-class OtherWindow {
-public:
-    explicit OtherWindow(const RECT& area) {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-        wc.lpszClassName = L"ZorbinkaE2eOtherApplication";
-        RegisterClassExW(&wc);
-        window_ = CreateWindowExW(0, wc.lpszClassName, L"Other application", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
-    }
-    ~OtherWindow() { DestroyWindow(window_); }
-    OtherWindow(const OtherWindow&) = delete;
-    OtherWindow& operator=(const OtherWindow&) = delete;
-
-    HWND handle() const { return window_; }
-
-private:
-    HWND window_ = nullptr;
-};
 
 // Whether `window` lies above `other` in the stacking order of the desktop.
 bool isAbove(HWND window, HWND other) {

@@ -3,6 +3,7 @@
 #include "e2e/Poll.h"
 #include "e2e/WindowQuery.h"
 #include "views/extended/AdvancedLayout.h"
+#include "views/standard/UkazatelLayout.h"
 
 #include <atomic>
 #include <fstream>
@@ -113,9 +114,11 @@ FILETIME Program::viewModeFileTime() const {
     return data.ftLastWriteTime;
 }
 
+// Each window is known by a control of its own; a window being destroyed has lost its
+// controls before it goes and is none of them.
 HWND Program::standardView() const {
     for (HWND form : formsOf(processId_))
-        if (!controlOf(form, Advanced_Image13) && textOf(form) != aboutCaption)
+        if (classOf(controlOf(form, Ukazatel_Text9)) == "Edit")
             return form;
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the end-to-end test program under Wine: run-e2e.sh EMULATOR TEST-PROGRAM [ARGS...]
-# WINEPREFIX names the run's own prefix. An X display is started when none is set.
+# WINEPREFIX names the run's own prefix. The run starts an X display of its own, so no
+# other program moves its pointer or takes its keys.
 # The run's windows live in a Wine virtual desktop: Wine alone decides which window is
 # active and draws every frame (so the close box is there to click), with no window
 # manager or X focus event to race the test's input. ZORBINKA_E2E_DPI, when set,
@@ -9,6 +10,7 @@ set -uo pipefail
 emulator="$1"
 shift
 here="$(cd "$(dirname "$0")" && pwd)"
+unset DISPLAY
 # shellcheck source=/dev/null
 source "$here/../../scripts/xvfb-env.sh"
 export WINEPREFIX
