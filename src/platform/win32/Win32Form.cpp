@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cwchar>
 
 namespace zorbinka::win32 {
 
@@ -96,11 +95,15 @@ LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 std::string Win32Control::text() const {
     if (!hwnd_)
         return {};
-    const int length = GetWindowTextLengthW(hwnd_);
-    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(hwnd_, buffer.data(), length + 1);
-    buffer.resize(static_cast<size_t>(std::max(copied, 0)));
-    return narrow(buffer);
+    if (!textKnown_) {
+        const int length = GetWindowTextLengthW(hwnd_);
+        std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+        const int copied = GetWindowTextW(hwnd_, buffer.data(), length + 1);
+        buffer.resize(static_cast<size_t>(std::max(copied, 0)));
+        knownText_ = narrow(buffer);
+        textKnown_ = true;
+    }
+    return knownText_;
 }
 
 void Win32Control::setText(std::string_view text) {
@@ -108,23 +111,13 @@ void Win32Control::setText(std::string_view text) {
         return;
     // The ticks write every field 100 times a second. Writing what the control already
     // shows changes nothing a user can see, so it is skipped: no repaint, no lost
-    // selection. A field the user typed into differs, and is written as before.
-    constexpr int shortText = 64;
-    if (text.size() >= shortText) {
-        SetWindowTextW(hwnd_, widen(text).c_str());
+    // selection. A field the user typed into differs (its edits forget the known
+    // text), and is written as before.
+    if (textKnown_ && knownText_ == text)
         return;
-    }
-    wchar_t wanted[shortText];
-    const int length = text.empty() ? 0
-                                    : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                          wanted, shortText - 1);
-    wanted[length] = L'\0';
-    if (GetWindowTextLengthW(hwnd_) == length) {
-        wchar_t shown[shortText];
-        if (GetWindowTextW(hwnd_, shown, shortText) == length && std::wmemcmp(shown, wanted, length) == 0)
-            return;
-    }
-    SetWindowTextW(hwnd_, wanted);
+    SetWindowTextW(hwnd_, widen(text).c_str());
+    knownText_ = text;
+    textKnown_ = true;
 }
 
 bool Win32Control::visible() const {
@@ -475,8 +468,10 @@ RECT Win32Form::placement(const Win32Control& c, UINT dpi) const {
                 top += container.top;
                 break;
             }
-    return {twipsToPixels(left, dpi), twipsToPixels(top, dpi), twipsToPixels(left + c.spec_.width, dpi),
-            twipsToPixels(top + c.spec_.height, dpi)};
+    // Position and size are converted each on its own, so a size in twips always gives
+    // the same size in pixels wherever the control stands.
+    const int x = twipsToPixels(left, dpi), y = twipsToPixels(top, dpi);
+    return {x, y, x + twipsToPixels(c.spec_.width, dpi), y + twipsToPixels(c.spec_.height, dpi)};
 }
 
 void Win32Form::loadFormIcons() {
@@ -673,6 +668,11 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Win32Control* c = controlOf(reinterpret_cast<HWND>(lParam));
         if (!c)
             break;
+        if (code == EN_CHANGE) {
+            // Typed, pasted or set: what the field shows is read afresh next time.
+            c->textKnown_ = false;
+            return 0;
+        }
         const auto kind = c->spec_.kind;
         const bool button = kind == tk::ControlKind::Button || kind == tk::ControlKind::CheckBox;
         const bool staticControl = kind == tk::ControlKind::Label || kind == tk::ControlKind::Image;

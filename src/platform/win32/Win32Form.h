@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zorbinka::win32 {
@@ -44,6 +45,10 @@ private:
     unique_hbrush backBrush_;
     unique_hicon icon_;
     RECT pixels_{}; // position in the client area at the current DPI
+    // What the control shows, kept so the ticks neither read nor rewrite an unchanged
+    // text through window messages.
+    mutable std::string knownText_;
+    mutable bool textKnown_ = false;
 };
 
 class Win32Form final : public tk::Form {
