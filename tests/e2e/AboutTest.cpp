@@ -18,7 +18,9 @@ struct AboutCase {
     bool extended;
 };
 
-void PrintTo(const AboutCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AboutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class About : public ::testing::TestWithParam<AboutCase> {};
 
@@ -48,7 +50,8 @@ TEST_P(About, F1OpensItOwnedByTheViewWithTheVersionLineAndOnlyEnterClosesIt) {
     // Its owner goes on as before: the reading still follows the pointer.
     movePointer(board().centreOf(GreenPatch));
     const Reading green = expectedReading(GreenPatch);
-    EXPECT_EQ(eventually([&] { return GetParam().extended ? extendedReading(view) : standardReading(view); }, green),
+    EXPECT_EQ(eventually([&] { return GetParam().extended ? extendedReading(view) : standardReading(view); },
+                         green),
               green);
 }
 

@@ -24,8 +24,7 @@ std::unique_ptr<Program> startLockedOnMidColour() {
         return nullptr;
     const HWND view = program->extendedView();
     movePointer(board().centreOf(MidPatch));
-    if (!activate(view) ||
-        !pollUntil([&] { return extendedReading(view) == expectedReading(MidPatch); }))
+    if (!activate(view) || !pollUntil([&] { return extendedReading(view) == expectedReading(MidPatch); }))
         return nullptr;
     pressKey(VK_F5);
     if (!pollUntil([&] { return textOf(controlOf(view, Advanced_Label3)) == "F6"; }))
@@ -39,7 +38,9 @@ struct CopyCase {
     std::string copied;
 };
 
-void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CopyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CopyPicture : public ::testing::TestWithParam<CopyCase> {
 protected:
@@ -55,16 +56,17 @@ TEST_P(CopyPicture, PutsExactlyItsFieldsTextOnTheClipboard) {
     EXPECT_EQ(eventually(clipboardText, std::optional(GetParam().copied)), GetParam().copied);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, CopyPicture,
-    ::testing::Values(CopyCase{"Image3Red", Advanced_Image3, "200"}, CopyCase{"Image4Green", Advanced_Image4, "100"},
-                      CopyCase{"Image5Blue", Advanced_Image5, "39"}, CopyCase{"Image10Hue", Advanced_Image10, "15"},
-                      CopyCase{"Image9Saturation", Advanced_Image9, "160"},
-                      CopyCase{"Image8Lightness", Advanced_Image8, "112"},
-                      CopyCase{"Image11Html", Advanced_Image11, "#C86427"},
-                      CopyCase{"Image12System", Advanced_Image12, "2581704"},
-                      CopyCase{"Image13Hex", Advanced_Image13, "C86427"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Pictures, CopyPicture,
+                         ::testing::Values(CopyCase{"Image3Red", Advanced_Image3, "200"},
+                                           CopyCase{"Image4Green", Advanced_Image4, "100"},
+                                           CopyCase{"Image5Blue", Advanced_Image5, "39"},
+                                           CopyCase{"Image10Hue", Advanced_Image10, "15"},
+                                           CopyCase{"Image9Saturation", Advanced_Image9, "160"},
+                                           CopyCase{"Image8Lightness", Advanced_Image8, "112"},
+                                           CopyCase{"Image11Html", Advanced_Image11, "#C86427"},
+                                           CopyCase{"Image12System", Advanced_Image12, "2581704"},
+                                           CopyCase{"Image13Hex", Advanced_Image13, "C86427"}),
+                         CaseName());
 
 TEST(CopyTypedText, ALockedFieldIsCopiedAsTheUserTypedIt) {
     const auto program = startLockedOnMidColour();
@@ -105,9 +107,9 @@ TEST(BulkCopy, RgbButtonCopiesRedGreenBlueThreeSecondsApart) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.mark);
         ASSERT_EQ(eventually([&] { return textOf(progress); }, std::string(step.mark), 6s), step.mark);
-        const auto waited = Clock::now() - stepStart;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stepStart);
         stepStart = Clock::now();
-        EXPECT_GE(waited, 2800ms) << "a step came early";
+        EXPECT_GE(waited.count(), 2800) << "a step came early";
         // The mark is set right after the copy.
         EXPECT_EQ(eventually(clipboardText, std::optional<std::string>(step.copied), 1s), step.copied);
     }

@@ -45,13 +45,20 @@ LRESULT CALLBACK boardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 COLORREF patchColour(Patch patch) {
     switch (patch) {
-    case RedPatch: return RGB(255, 0, 0);
-    case BlackPatch: return RGB(0, 0, 0);
-    case WhitePatch: return RGB(255, 255, 255);
-    case BluePatch: return RGB(0, 0, 255);
-    case MidPatch: return RGB(200, 100, 39);
-    case GreenPatch: return RGB(0, 255, 0);
-    case patchCount: break;
+    case RedPatch:
+        return RGB(255, 0, 0);
+    case BlackPatch:
+        return RGB(0, 0, 0);
+    case WhitePatch:
+        return RGB(255, 255, 255);
+    case BluePatch:
+        return RGB(0, 0, 255);
+    case MidPatch:
+        return RGB(200, 100, 39);
+    case GreenPatch:
+        return RGB(0, 255, 0);
+    case patchCount:
+        break;
     }
     return 0;
 }
@@ -87,9 +94,9 @@ void ColorBoard::run() {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = boardClass;
     RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, boardClass, L"", WS_POPUP,
-                                  area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, boardClass, L"",
+                                  WS_POPUP, area_.left, area_.top, area_.right - area_.left,
+                                  area_.bottom - area_.top, nullptr, nullptr, wc.hInstance, nullptr);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     SetEvent(ready_);

@@ -24,7 +24,9 @@ void PrintTo(const Box& b, std::ostream* out) {
     *out << b.left << "," << b.top << " " << b.width << "x" << b.height;
 }
 
-int pixels(int twips, int dpi) { return MulDiv(twips, dpi, 1440); }
+int pixels(int twips, int dpi) {
+    return MulDiv(twips, dpi, 1440);
+}
 
 Box twipsBox(int left, int top, int width, int height, int dpi) {
     return {pixels(left, dpi), pixels(top, dpi), pixels(width, dpi), pixels(height, dpi)};
@@ -68,7 +70,8 @@ TEST_F(Dpi, StandardViewIsLaidOutInTwipsAtTheScreenDpiAndReadsThePixelUnderThePo
     for (Patch patch : {RedPatch, BluePatch}) {
         SCOPED_TRACE(patchName(patch));
         movePointer(board().centreOf(patch));
-        EXPECT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)), expectedReading(patch));
+        EXPECT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)),
+                  expectedReading(patch));
         EXPECT_EQ(eventually([&] { return standardSwatch(view); }, patchColour(patch)), patchColour(patch));
     }
 }

@@ -33,7 +33,9 @@ void PrintTo(const Views& v, std::ostream* out) {
          << words[static_cast<int>(v.extended)] << ", file " << ::testing::PrintToString(v.file) << "}";
 }
 
-Shown shown(HWND form) { return !form ? Shown::Unloaded : isShown(form) ? Shown::Yes : Shown::No; }
+Shown shown(HWND form) {
+    return !form ? Shown::Unloaded : isShown(form) ? Shown::Yes : Shown::No;
+}
 
 Views viewsOf(const Program& program) {
     return {shown(program.standardView()), shown(program.extendedView()), program.viewModeFile()};
@@ -88,7 +90,8 @@ class ExtendedViewMirror : public ExtendedViewTest, public ::testing::WithParamI
 TEST_P(ExtendedViewMirror, FieldsAndSwatchFollowThePointer) {
     const Patch patch = GetParam();
     movePointer(board().centreOf(patch));
-    EXPECT_EQ(eventually([&] { return extendedReading(view); }, expectedReading(patch)), expectedReading(patch));
+    EXPECT_EQ(eventually([&] { return extendedReading(view); }, expectedReading(patch)),
+              expectedReading(patch));
     EXPECT_EQ(eventually([&] { return extendedSwatch(view); }, patchColour(patch)), patchColour(patch));
 }
 
@@ -113,8 +116,8 @@ void PrintTo(const LockSigns& s, std::ostream* out) {
 }
 
 LockSigns lockSignsOf(HWND view) {
-    return {textOf(controlOf(view, Advanced_Label3)), textOf(controlOf(view, Advanced_Label2)),
-            isShown(controlOf(view, Advanced_Image2)), isShown(controlOf(view, Advanced_Image1)),
+    return {textOf(controlOf(view, Advanced_Label3)),      textOf(controlOf(view, Advanced_Label2)),
+            isShown(controlOf(view, Advanced_Image2)),     isShown(controlOf(view, Advanced_Image1)),
             isEnabled(controlOf(view, Advanced_Command1)), isEnabled(controlOf(view, Advanced_Command2))};
 }
 
@@ -137,7 +140,10 @@ TEST_F(ExtendedViewTest, F5FreezesOnlyTheExtendedViewWhileTheHiddenStandardViewG
               expectedReading(BluePatch))
         << "the hidden standard view goes on sampling";
     EXPECT_TRUE(holdsFor(
-        [&] { return extendedReading(view) == expectedReading(RedPatch) && extendedSwatch(view) == patchColour(RedPatch); },
+        [&] {
+            return extendedReading(view) == expectedReading(RedPatch) &&
+                   extendedSwatch(view) == patchColour(RedPatch);
+        },
         200ms))
         << "now showing " << ::testing::PrintToString(extendedReading(view));
 
@@ -145,7 +151,8 @@ TEST_F(ExtendedViewTest, F5FreezesOnlyTheExtendedViewWhileTheHiddenStandardViewG
     EXPECT_EQ(eventually([&] { return lockSignsOf(view); }, following), following);
     EXPECT_EQ(eventually([&] { return extendedReading(view); }, expectedReading(BluePatch)),
               expectedReading(BluePatch));
-    EXPECT_EQ(eventually([&] { return extendedSwatch(view); }, patchColour(BluePatch)), patchColour(BluePatch));
+    EXPECT_EQ(eventually([&] { return extendedSwatch(view); }, patchColour(BluePatch)),
+              patchColour(BluePatch));
 }
 
 // The close box of the caption, found by asking the window what lies under each point.
@@ -166,7 +173,9 @@ struct EndCase {
     void (*end)(HWND extendedView);
 };
 
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ExtendedViewEnd : public ::testing::TestWithParam<EndCase> {};
 
@@ -191,18 +200,21 @@ TEST_P(ExtendedViewEnd, EndsTheProgramAndLeavesAdvInTheFile) {
     EXPECT_EQ(CompareFileTime(&switched, &after), 0) << "the file was written again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, ExtendedViewEnd,
-    ::testing::Values(EndCase{"CloseBox",
-                              [](HWND view) {
-                                  const POINT box = closeBoxOf(view);
-                                  ASSERT_GE(box.x, 0) << "no close box found in the caption";
-                                  click(box);
-                              }},
-                      EndCase{"AltF4", [](HWND) { pressKey(VK_F4, Alt); }},
-                      EndCase{"KonecButton", [](HWND view) { clickCentreOf(controlOf(view, Advanced_Command5)); }},
-                      EndCase{"CtrlX", [](HWND) { pressKey('X', Ctrl); }}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Ways, ExtendedViewEnd,
+                         ::testing::Values(EndCase{"CloseBox",
+                                                   [](HWND view) {
+                                                       const POINT box = closeBoxOf(view);
+                                                       ASSERT_GE(box.x, 0)
+                                                           << "no close box found in the caption";
+                                                       click(box);
+                                                   }},
+                                           EndCase{"AltF4", [](HWND) { pressKey(VK_F4, Alt); }},
+                                           EndCase{"KonecButton",
+                                                   [](HWND view) {
+                                                       clickCentreOf(controlOf(view, Advanced_Command5));
+                                                   }},
+                                           EndCase{"CtrlX", [](HWND) { pressKey('X', Ctrl); }}),
+                         CaseName());
 
 } // namespace
 } // namespace zorbinka::e2e

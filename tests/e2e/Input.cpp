@@ -4,6 +4,7 @@
 #include "e2e/WindowQuery.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace zorbinka::e2e {
@@ -84,7 +85,9 @@ void click(POINT point) {
     send(inputs);
 }
 
-void clickCentreOf(HWND window) { click(centreOf(window)); }
+void clickCentreOf(HWND window) {
+    click(centreOf(window));
+}
 
 bool activate(HWND window) {
     GUITHREADINFO info{};
@@ -93,8 +96,8 @@ bool activate(HWND window) {
     // activation and the focus a moment later, and keys sent before then go astray.
     auto active = [&] {
         return GetForegroundWindow() == window &&
-               GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndActive == window &&
-               (info.hwndFocus == window || IsChild(window, info.hwndFocus));
+               GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+               info.hwndActive == window && (info.hwndFocus == window || IsChild(window, info.hwndFocus));
     };
     const bool done = pollUntil([&] {
         if (GetForegroundWindow() != window)

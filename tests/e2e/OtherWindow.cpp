@@ -14,8 +14,8 @@ OtherWindow::OtherWindow(const RECT& area) {
         wc.lpszClassName = L"ZorbinkaE2eOtherApplication";
         RegisterClassExW(&wc);
         window_ = CreateWindowExW(0, wc.lpszClassName, L"Other application", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+                                  area.left, area.top, area.right - area.left, area.bottom - area.top,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
         SetEvent(ready_);
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -33,8 +33,9 @@ std::filesystem::path freshFolder() {
     static std::atomic<int> counter{0};
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const auto folder = std::filesystem::path(temp) / (L"zorbinka-e2e-" + std::to_wstring(GetCurrentProcessId()) +
-                                                        L"-" + std::to_wstring(++counter));
+    const auto folder =
+        std::filesystem::path(temp) /
+        (L"zorbinka-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     std::filesystem::create_directories(folder);
@@ -95,7 +96,9 @@ Program::~Program() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-bool Program::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Program::running() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 bool Program::exits(std::chrono::milliseconds timeout) const {
     return process_ && WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;

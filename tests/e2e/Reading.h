@@ -22,11 +22,7 @@ void PrintTo(const Reading& reading, std::ostream* out);
 Reading expectedReading(Patch patch);
 // A name for test case names: "Red", "Mid200_100_39".
 std::string patchName(Patch patch);
-
-// Names a parameterised case after its `name` member.
-struct CaseName {
-    template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
-};
+inline void PrintTo(Patch patch, std::ostream* out) { *out << patchName(patch); }
 Reading standardReading(HWND standardView);
 Reading extendedReading(HWND extendedView);
 

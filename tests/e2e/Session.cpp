@@ -26,7 +26,9 @@ public:
 
 } // namespace
 
-ColorBoard& board() { return *theBoard; }
+ColorBoard& board() {
+    return *theBoard;
+}
 
 std::unique_ptr<Program> startProgram(std::optional<std::string> viewModeFile) {
     auto program = std::make_unique<Program>(std::move(viewModeFile));

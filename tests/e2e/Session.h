@@ -20,4 +20,9 @@ std::unique_ptr<Program> startProgram(std::optional<std::string> viewModeFile = 
 // The DPI the run was set up for (ZORBINKA_E2E_DPI, else 96).
 int expectedDpi();
 
+// Names a parameterised case after its `name` member.
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& info) const { return info.param.name; }
+};
+
 } // namespace zorbinka::e2e

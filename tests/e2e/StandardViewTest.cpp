@@ -27,7 +27,8 @@ protected:
 
     void pointAt(Patch patch) {
         movePointer(board().centreOf(patch));
-        ASSERT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)), expectedReading(patch));
+        ASSERT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)),
+                  expectedReading(patch));
     }
 
     static inline std::unique_ptr<Program> program;
@@ -39,7 +40,8 @@ class StandardViewReading : public StandardViewTest, public ::testing::WithParam
 TEST_P(StandardViewReading, SwatchAndNineFieldsShowThePixelUnderThePointer) {
     const Patch patch = GetParam();
     movePointer(board().centreOf(patch));
-    EXPECT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)), expectedReading(patch));
+    EXPECT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)),
+              expectedReading(patch));
     EXPECT_EQ(eventually([&] { return standardSwatch(view); }, patchColour(patch)), patchColour(patch));
 }
 
@@ -53,7 +55,9 @@ struct LockKey {
     unsigned modifiers;
 };
 
-void PrintTo(const LockKey& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LockKey& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StandardViewLock : public StandardViewTest, public ::testing::WithParamInterface<LockKey> {};
 
@@ -66,14 +70,18 @@ TEST_P(StandardViewLock, FreezesTheReadingWhileThePointerMovesAndF6Resumes) {
     ASSERT_TRUE(waitForKeysHandled(view));
     movePointer(board().centreOf(BluePatch));
     EXPECT_TRUE(holdsFor(
-        [&] { return standardReading(view) == expectedReading(RedPatch) && standardSwatch(view) == patchColour(RedPatch); },
+        [&] {
+            return standardReading(view) == expectedReading(RedPatch) &&
+                   standardSwatch(view) == patchColour(RedPatch);
+        },
         400ms))
         << "now showing " << ::testing::PrintToString(standardReading(view));
 
     pressKey(VK_F6);
     EXPECT_EQ(eventually([&] { return standardReading(view); }, expectedReading(BluePatch)),
               expectedReading(BluePatch));
-    EXPECT_EQ(eventually([&] { return standardSwatch(view); }, patchColour(BluePatch)), patchColour(BluePatch));
+    EXPECT_EQ(eventually([&] { return standardSwatch(view); }, patchColour(BluePatch)),
+              patchColour(BluePatch));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StandardViewLock,
@@ -81,14 +89,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, StandardViewLock,
                                            LockKey{"ShiftF5", VK_F5, Shift}),
                          CaseName());
 
-
 struct EndCase {
     const char* name;
     std::optional<std::string> viewModeFile;
     void (*end)(const Program&, HWND view);
 };
 
-void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class StandardViewEnd : public ::testing::TestWithParam<EndCase> {};
 

@@ -16,7 +16,9 @@ struct StartCase {
     bool extended;
 };
 
-void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ViewAtStart : public ::testing::TestWithParam<StartCase> {};
 
@@ -47,14 +49,16 @@ TEST_P(ViewAtStart, OpensTheViewTheFileNames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ViewAtStart,
-    ::testing::Values(StartCase{"NoFile", std::nullopt, false}, StartCase{"Std", "Std\r\n", false},
-                      StartCase{"Empty", "", false}, StartCase{"LowerCase", "adv\r\n", false},
-                      StartCase{"LeadingSpace", " Adv\r\n", false}, StartCase{"TrailingSpace", "Adv \r\n", false},
-                      StartCase{"Adv", "Adv\r\n", true}, StartCase{"AdvWithoutLineEnd", "Adv", true},
-                      StartCase{"AdvThenMoreLines", "Adv\r\nStd\r\n", true}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Files, ViewAtStart,
+                         ::testing::Values(StartCase{"NoFile", std::nullopt, false},
+                                           StartCase{"Std", "Std\r\n", false}, StartCase{"Empty", "", false},
+                                           StartCase{"LowerCase", "adv\r\n", false},
+                                           StartCase{"LeadingSpace", " Adv\r\n", false},
+                                           StartCase{"TrailingSpace", "Adv \r\n", false},
+                                           StartCase{"Adv", "Adv\r\n", true},
+                                           StartCase{"AdvWithoutLineEnd", "Adv", true},
+                                           StartCase{"AdvThenMoreLines", "Adv\r\nStd\r\n", true}),
+                         CaseName());
 
 } // namespace
 } // namespace zorbinka::e2e

@@ -14,10 +14,11 @@ std::wstring widen(const std::string& utf8) {
 std::string narrow(const std::wstring& wide) {
     if (wide.empty())
         return {};
-    const int n =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string utf8(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                        nullptr);
     return utf8;
 }
 
@@ -55,9 +56,13 @@ std::vector<HWND> windowsOf(DWORD processId, const std::string& className) {
     return search.found;
 }
 
-std::vector<HWND> formsOf(DWORD processId) { return windowsOf(processId, "ZorbinkaForm"); }
+std::vector<HWND> formsOf(DWORD processId) {
+    return windowsOf(processId, "ZorbinkaForm");
+}
 
-HWND controlOf(HWND form, int layoutId) { return form ? GetDlgItem(form, controlIdBase + layoutId) : nullptr; }
+HWND controlOf(HWND form, int layoutId) {
+    return form ? GetDlgItem(form, controlIdBase + layoutId) : nullptr;
+}
 
 std::string classOf(HWND window) {
     wchar_t name[64] = {};
@@ -86,9 +91,13 @@ RECT screenRectOf(HWND window) {
     return rect;
 }
 
-POINT centreOf(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+POINT centreOf(const RECT& rect) {
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
 
-POINT centreOf(HWND window) { return centreOf(screenRectOf(window)); }
+POINT centreOf(HWND window) {
+    return centreOf(screenRectOf(window));
+}
 
 SIZE sizeOf(HWND window) {
     const RECT rect = screenRectOf(window);
@@ -108,11 +117,17 @@ RECT clientScreenRectOf(HWND window) {
     return rect;
 }
 
-bool isShown(HWND window) { return window && IsWindow(window) && IsWindowVisible(window); }
+bool isShown(HWND window) {
+    return window && IsWindow(window) && IsWindowVisible(window);
+}
 
-bool isEnabled(HWND window) { return window && IsWindowEnabled(window); }
+bool isEnabled(HWND window) {
+    return window && IsWindowEnabled(window);
+}
 
-bool isTopmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+bool isTopmost(HWND window) {
+    return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
 
 bool isChecked(HWND button) {
     DWORD_PTR state = 0;
@@ -120,7 +135,9 @@ bool isChecked(HWND button) {
     return state == BST_CHECKED;
 }
 
-HWND ownerOf(HWND window) { return GetWindow(window, GW_OWNER); }
+HWND ownerOf(HWND window) {
+    return GetWindow(window, GW_OWNER);
+}
 
 HWND focusOf(HWND window) {
     GUITHREADINFO info{};
