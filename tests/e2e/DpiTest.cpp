@@ -68,7 +68,7 @@ TEST_F(Dpi, StandardViewIsLaidOutInTwipsAtTheScreenDpiAndReadsThePixelUnderThePo
 
     // Two patches side by side: a reading taken at scaled coordinates would miss them.
     for (Patch patch : {RedPatch, BluePatch}) {
-        SCOPED_TRACE(patchName(patch));
+        SCOPED_TRACE(nameOfPatch(patch));
         movePointer(board().centreOf(patch));
         EXPECT_EQ(eventually([&] { return standardReading(view); }, expectedReading(patch)),
                   expectedReading(patch));

@@ -96,7 +96,7 @@ TEST_P(ExtendedViewMirror, FieldsAndSwatchFollowThePointer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardColours, ExtendedViewMirror, ::testing::Values(RedPatch, MidPatch, GreenPatch),
-                         [](const auto& info) { return patchName(info.param); });
+                         [](const auto& info) { return nameOfPatch(info.param); });
 
 // Everything that shows the extended view's lock state.
 struct LockSigns {

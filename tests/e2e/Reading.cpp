@@ -33,7 +33,7 @@ Reading expectedReading(Patch patch) {
     return {};
 }
 
-std::string patchName(Patch patch) {
+std::string nameOfPatch(Patch patch) {
     constexpr const char* names[] = {"Red", "Black", "White", "Blue", "Mid200_100_39", "Green"};
     return patch >= 0 && patch < patchCount ? names[patch] : "Unknown";
 }

@@ -21,8 +21,8 @@ void PrintTo(const Reading& reading, std::ostream* out);
 
 Reading expectedReading(Patch patch);
 // A name for test case names: "Red", "Mid200_100_39".
-std::string patchName(Patch patch);
-inline void PrintTo(Patch patch, std::ostream* out) { *out << patchName(patch); }
+std::string nameOfPatch(Patch patch);
+inline void PrintTo(Patch patch, std::ostream* out) { *out << nameOfPatch(patch); }
 Reading standardReading(HWND standardView);
 Reading extendedReading(HWND extendedView);
 

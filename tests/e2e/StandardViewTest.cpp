@@ -47,7 +47,7 @@ TEST_P(StandardViewReading, SwatchAndNineFieldsShowThePixelUnderThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(BoardColours, StandardViewReading,
                          ::testing::Values(RedPatch, BlackPatch, WhitePatch, BluePatch, MidPatch),
-                         [](const auto& info) { return patchName(info.param); });
+                         [](const auto& info) { return nameOfPatch(info.param); });
 
 struct LockKey {
     const char* name;

@@ -14,6 +14,8 @@ unset DISPLAY
 # shellcheck source=/dev/null
 source "$here/../../scripts/xvfb-env.sh"
 export WINEPREFIX
+# A run that was cut short may have left the prefix's server tied to its dead display.
+wineserver -k 2>/dev/null
 settings="$(mktemp --suffix=.reg)"
 trap 'rm -f "$settings"; [ -z "${ZORBINKA_XVFB_PID:-}" ] || kill "$ZORBINKA_XVFB_PID" 2>/dev/null || true' EXIT
 printf '%s\r\n' 'REGEDIT4' '' \
