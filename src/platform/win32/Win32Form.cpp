@@ -154,10 +154,12 @@ void Win32Control::setEnabled(bool enabled) {
 }
 
 void Win32Control::setBackColor(ColorValue color) {
-    if (color == backColor_ && backBrush_)
+    if (color == backColor_)
         return;
     backColor_ = color;
-    backBrush_.reset(CreateSolidBrush(color));
+    // Only panels paint with a brush of their own; the swatch fills with the DC brush.
+    if (spec_.kind == tk::ControlKind::Frame)
+        backBrush_.reset(CreateSolidBrush(color));
     if (hwnd_)
         InvalidateRect(hwnd_, nullptr, TRUE);
 }

@@ -92,7 +92,10 @@ Win32Form* Win32Toolkit::formOf(HWND window) const {
 }
 
 void Win32Toolkit::dispatch(MSG& msg) {
-    if (Win32Form* form = formOf(msg.hwnd)) {
+    // Only keyboard messages have anything for the key preview, the menu shortcuts and
+    // the dialog navigation; timer ticks and paints go straight to their window.
+    const bool keyboard = msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST;
+    if (Win32Form* form = keyboard ? formOf(msg.hwnd) : nullptr) {
         HWND root = form->hwnd();
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && form->keyPreview()) {
             form->events().onKeyDown(static_cast<std::int16_t>(msg.wParam), currentShiftState());
