@@ -34,7 +34,8 @@ int hexValue(char c) {
 }
 
 bool isDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Plain decimal digits of 0..255 with no leading zero: what a component field shows.
@@ -78,7 +79,8 @@ void checkColor(ColorValue color) {
         const std::string& text = *texts[i];
         require(text.size() >= 2 && text.front() == ' ', "a component text lacks its one leading space");
         values[i] = componentValue(std::string_view(text).substr(1));
-        require(ComponentFieldText(text) == text.substr(1), "the field text is not the text without its space");
+        require(ComponentFieldText(text) == text.substr(1),
+                "the field text is not the text without its space");
         // Whatever the value, one tick's fields agree: HEX names the same components.
         require(16 * hexValue(hex[2 * i]) + hexValue(hex[2 * i + 1]) == values[i],
                 "HEX and the components disagree");
@@ -87,18 +89,22 @@ void checkColor(ColorValue color) {
     const auto field = ComponentField(color);
     const auto firstDigit = std::find_if(field.begin(), field.end(), [](char c) { return c != ' '; });
     require(firstDigit != field.end(), "the component field is all spaces");
-    require(std::all_of(firstDigit, field.end(), isUpperHex), "the component field holds a non-digit right of a digit");
+    require(std::all_of(firstDigit, field.end(), isUpperHex),
+            "the component field holds a non-digit right of a digit");
 
     if (color <= maxColorValue) {
-        require(values[0] == static_cast<int>(color & 0xFF) && values[1] == static_cast<int>((color >> 8) & 0xFF) &&
+        require(values[0] == static_cast<int>(color & 0xFF) &&
+                    values[1] == static_cast<int>((color >> 8) & 0xFF) &&
                     values[2] == static_cast<int>(color >> 16),
                 "the components are not the colour's bytes");
         require(decimal == std::to_string(color), "the decimal text is not the colour's value");
         char expected[8];
         std::snprintf(expected, sizeof expected, "%6X", color);
-        require(std::memcmp(field.data(), expected, field.size()) == 0, "the component field is not the hex text right-aligned");
-        const HSLColor hsl = RGBToHSL(static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
-                                      static_cast<std::int16_t>(values[2]));
+        require(std::memcmp(field.data(), expected, field.size()) == 0,
+                "the component field is not the hex text right-aligned");
+        const HSLColor hsl =
+            RGBToHSL(static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
+                     static_cast<std::int16_t>(values[2]));
         require(hsl.H != 200 && hsl.S != 238, "a hue of 200 or a saturation of 238");
     }
 }
@@ -118,7 +124,8 @@ void checkHsl(std::int16_t R, std::int16_t G, std::int16_t B) {
         require(hsl.H != 200 && hsl.S != 238, "a hue of 200 or a saturation of 238");
         const bool grey = R == G && G == B;
         require(!grey || (hsl.H == 0 && hsl.S == 0), "a grey with a hue or a saturation");
-        require((hsl.L == 239) == (R == 255 && G == 255 && B == 255), "a lightness of 239 from another colour than white");
+        require((hsl.L == 239) == (R == 255 && G == 255 && B == 255),
+                "a lightness of 239 from another colour than white");
     }
 }
 

@@ -29,8 +29,8 @@ void require(bool condition, const char* what) {
 
 // One folder per fuzzing process, so parallel jobs never share the file.
 struct Folder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("zorbinka-fuzz-viewmode-" + std::to_string(getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zorbinka-fuzz-viewmode-" + std::to_string(getpid()));
     Folder() { std::filesystem::create_directories(path); }
     ~Folder() {
         std::error_code ignored;
@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // before it), or takes all that was read when no LF lies within the limit.
     const std::size_t lineFeed = bytes.find('\n');
     if (lineFeed == std::string::npos || lineFeed >= ViewModeFile::readLimit) {
-        require(line.size() == std::min(size, ViewModeFile::readLimit), "a line without an end was cut short");
+        require(line.size() == std::min(size, ViewModeFile::readLimit),
+                "a line without an end was cut short");
     } else {
         const bool crBefore = lineFeed > 0 && bytes[lineFeed - 1] == '\r';
         require(line.size() == lineFeed - (crBefore ? 1 : 0), "the line does not end at the first line end");

@@ -57,16 +57,16 @@ struct ControlSpec {
     std::optional<ColorValue> backColor{};
     int tabIndex = noTabStop;
     const char* tooltip = nullptr;
-    int maxLength = 0;         // text box: 0 = no limit
-    bool border = false;       // picture box and label: single fixed border; frame: drawn outline
-    bool centred = false;      // label text alignment
-    bool transparent = false;  // label drawn on its container's background
+    int maxLength = 0;        // text box: 0 = no limit
+    bool border = false;      // picture box and label: single fixed border; frame: drawn outline
+    bool centred = false;     // label text alignment
+    bool transparent = false; // label drawn on its container's background
     bool visible = true;
-    bool enabled = true;       // timers: running from creation
-    bool isDefault = false;    // button pressed by Enter
+    bool enabled = true;    // timers: running from creation
+    bool isDefault = false; // button pressed by Enter
     Picture picture = Picture::None;
-    bool handPointer = false;  // the pointing-hand cursor over the control
-    int interval = 0;          // timer, milliseconds
+    bool handPointer = false; // the pointing-hand cursor over the control
+    int interval = 0;         // timer, milliseconds
 };
 
 struct Shortcut {

@@ -33,8 +33,8 @@ public:
     virtual DeviceContext CreateDCA(const char* driver, const char* device, const char* output) = 0;
     virtual ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) = 0;
     virtual bool DeleteDC(DeviceContext dc) = 0;
-    virtual bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
-                              unsigned flags) = 0;
+    virtual bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx,
+                              int cy, unsigned flags) = 0;
     // Opens `file` with the shell's `operation` ("open"), owned by `window`.
     virtual void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) = 0;
 };

@@ -22,7 +22,9 @@ void PrintTo(const Reading& reading, std::ostream* out);
 Reading expectedReading(Patch patch);
 // A name for test case names: "Red", "Mid200_100_39".
 std::string nameOfPatch(Patch patch);
-inline void PrintTo(Patch patch, std::ostream* out) { *out << nameOfPatch(patch); }
+inline void PrintTo(Patch patch, std::ostream* out) {
+    *out << nameOfPatch(patch);
+}
 Reading standardReading(HWND standardView);
 Reading extendedReading(HWND extendedView);
 

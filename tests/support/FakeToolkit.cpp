@@ -44,7 +44,9 @@ void FakeControl::setValue(int value) {
     record("value", std::to_string(value));
 }
 
-void FakeControl::setFocus() { record("focus", ""); }
+void FakeControl::setFocus() {
+    record("focus", "");
+}
 
 FakeForm::FakeForm(FakeToolkit& toolkit, const tk::FormSpec& spec, tk::FormEvents& events)
     : toolkit_(toolkit), spec_(spec), name_(spec.name), events_(&events), handle_(toolkit.nextHandle_++) {
@@ -53,7 +55,9 @@ FakeForm::FakeForm(FakeToolkit& toolkit, const tk::FormSpec& spec, tk::FormEvent
     toolkit_.forms.push_back(this);
 }
 
-FakeForm::~FakeForm() { std::erase(toolkit_.forms, this); }
+FakeForm::~FakeForm() {
+    std::erase(toolkit_.forms, this);
+}
 
 FakeControl& FakeForm::fake(int id) {
     auto it = controls_.find(id);
@@ -75,7 +79,9 @@ void FakeForm::show(tk::Form* ownerForm) {
     ++showCount;
 }
 
-void FakeForm::setVisible(bool visible) { visible_ = visible; }
+void FakeForm::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 void FakeForm::unload() {
     if (!loaded_)
@@ -210,8 +216,8 @@ bool FakeWinApi::DeleteDC(DeviceContext dc) {
     return true;
 }
 
-bool FakeWinApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
-                              unsigned flags) {
+bool FakeWinApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx,
+                              int cy, unsigned flags) {
     windowPosCalls.push_back({window, insertAfter, x, y, cx, cy, flags});
     return true;
 }

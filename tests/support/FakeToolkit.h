@@ -84,8 +84,8 @@ public:
     void pressKey(std::int16_t keyCode, std::int16_t shift = 0);
     void click(int id);
     void click(std::string_view name);
-    void fireTimer(int id);     // fires only while the timer is enabled
-    void closeBox();            // the title bar's close box
+    void fireTimer(int id); // fires only while the timer is enabled
+    void closeBox();        // the title bar's close box
 
     tk::Form* owner = nullptr;
     int showCount = 0;

@@ -27,13 +27,20 @@ namespace {
 
 const char* patchName(Patch patch) {
     switch (patch) {
-    case RedPatch: return "red";
-    case BlackPatch: return "black";
-    case WhitePatch: return "white";
-    case BluePatch: return "blue";
-    case MidPatch: return "mid";
-    case GreenPatch: return "green";
-    default: return "?";
+    case RedPatch:
+        return "red";
+    case BlackPatch:
+        return "black";
+    case WhitePatch:
+        return "white";
+    case BluePatch:
+        return "blue";
+    case MidPatch:
+        return "mid";
+    case GreenPatch:
+        return "green";
+    default:
+        return "?";
     }
 }
 

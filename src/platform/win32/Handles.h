@@ -35,12 +35,24 @@ private:
     Handle h_{};
 };
 
-inline void closeFont(HFONT h) { DeleteObject(h); }
-inline void closeBrush(HBRUSH h) { DeleteObject(h); }
-inline void closeDc(HDC h) { DeleteDC(h); }
-inline void closeIcon(HICON h) { DestroyIcon(h); }
-inline void closeAccel(HACCEL h) { DestroyAcceleratorTable(h); }
-inline void closeMenu(HMENU h) { DestroyMenu(h); }
+inline void closeFont(HFONT h) {
+    DeleteObject(h);
+}
+inline void closeBrush(HBRUSH h) {
+    DeleteObject(h);
+}
+inline void closeDc(HDC h) {
+    DeleteDC(h);
+}
+inline void closeIcon(HICON h) {
+    DestroyIcon(h);
+}
+inline void closeAccel(HACCEL h) {
+    DestroyAcceleratorTable(h);
+}
+inline void closeMenu(HMENU h) {
+    DestroyMenu(h);
+}
 
 using unique_hfont = unique_handle<HFONT, closeFont>;
 using unique_hbrush = unique_handle<HBRUSH, closeBrush>;

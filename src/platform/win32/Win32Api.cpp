@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Api.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace zorbinka::win32 {
@@ -25,12 +26,14 @@ ColorValue Win32Api::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) 
     return static_cast<ColorValue>(::GetPixel(reinterpret_cast<HDC>(dc), x, y));
 }
 
-bool Win32Api::DeleteDC(DeviceContext dc) { return ::DeleteDC(reinterpret_cast<HDC>(dc)) != FALSE; }
+bool Win32Api::DeleteDC(DeviceContext dc) {
+    return ::DeleteDC(reinterpret_cast<HDC>(dc)) != FALSE;
+}
 
 bool Win32Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
                             unsigned flags) {
-    return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insertAfter), x, y, cx, cy, flags) !=
-           FALSE;
+    return ::SetWindowPos(reinterpret_cast<HWND>(window), reinterpret_cast<HWND>(insertAfter), x, y, cx, cy,
+                          flags) != FALSE;
 }
 
 void Win32Api::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {

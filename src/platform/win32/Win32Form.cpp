@@ -24,12 +24,18 @@ constexpr double defaultPoints = 8.25;
 
 int pictureResource(tk::Picture picture) {
     switch (picture) {
-    case tk::Picture::Crayon: return ZORBINKA_IDI_CRAYON;
-    case tk::Picture::PadlockOpen: return ZORBINKA_IDI_PADLOCK_OPEN;
-    case tk::Picture::PadlockClosed: return ZORBINKA_IDI_PADLOCK_CLOSED;
-    case tk::Picture::CopyTick: return ZORBINKA_IDI_COPY_TICK;
-    case tk::Picture::InfoBubble: return ZORBINKA_IDI_INFO_BUBBLE;
-    case tk::Picture::None: break;
+    case tk::Picture::Crayon:
+        return ZORBINKA_IDI_CRAYON;
+    case tk::Picture::PadlockOpen:
+        return ZORBINKA_IDI_PADLOCK_OPEN;
+    case tk::Picture::PadlockClosed:
+        return ZORBINKA_IDI_PADLOCK_CLOSED;
+    case tk::Picture::CopyTick:
+        return ZORBINKA_IDI_COPY_TICK;
+    case tk::Picture::InfoBubble:
+        return ZORBINKA_IDI_INFO_BUBBLE;
+    case tk::Picture::None:
+        break;
     }
     return 0;
 }
@@ -187,8 +193,8 @@ void Win32Form::registerClasses(HINSTANCE instance) {
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    form.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ZORBINKA_IDI_CRAYON), IMAGE_ICON, 0, 0,
-                                                LR_DEFAULTSIZE));
+    form.hIcon = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(ZORBINKA_IDI_CRAYON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     form.lpszClassName = formClass;
     RegisterClassExW(&form);
 
@@ -235,8 +241,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& spec, tk::FormEv
     // Sized for the system DPI at once; resized only when its monitor has another one.
     dpi_ = systemDpi();
     const SIZE guess = frameSize(style, exStyle, menu != nullptr);
-    CreateWindowExW(exStyle, formClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, guess.cx,
-                    guess.cy, nullptr, menu, toolkit.instance(), this);
+    CreateWindowExW(exStyle, formClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                    guess.cx, guess.cy, nullptr, menu, toolkit.instance(), this);
     if (!hwnd_)
         return;
     toolkit_.formCreated(this);
@@ -279,7 +285,8 @@ void Win32Form::createMenu() {
         if (item.parent == tk::menuBar) {
             HMENU popup = CreatePopupMenu();
             popups[item.id] = popup;
-            AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), widen(item.caption).c_str());
+            AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
+                        widen(item.caption).c_str());
         } else if (std::strcmp(item.caption, "-") == 0) {
             AppendMenuW(parent, MF_SEPARATOR, 0, nullptr);
         } else {
@@ -302,12 +309,12 @@ void Win32Form::createMenu() {
 
 void Win32Form::createControls() {
     HINSTANCE instance = toolkit_.instance();
-    const bool anyTooltip =
-        std::any_of(spec_.controls.begin(), spec_.controls.end(), [](const auto& c) { return c.tooltip != nullptr; });
+    const bool anyTooltip = std::any_of(spec_.controls.begin(), spec_.controls.end(),
+                                        [](const auto& c) { return c.tooltip != nullptr; });
     if (anyTooltip)
-        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                   instance, nullptr);
+        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
@@ -389,8 +396,8 @@ void Win32Form::createControls() {
         c.pixels_ = placement(c, dpi_);
         c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, c.pixels_.left, c.pixels_.top,
                                   c.pixels_.right - c.pixels_.left, c.pixels_.bottom - c.pixels_.top, hwnd_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + spec.id)), instance,
-                                  spec.kind == tk::ControlKind::PictureBox ? &c : nullptr);
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + spec.id)),
+                                  instance, spec.kind == tk::ControlKind::PictureBox ? &c : nullptr);
         if (!c.hwnd_)
             continue;
         SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec.font)), FALSE);
@@ -432,7 +439,9 @@ void Win32Form::setZOrder() {
                      [](auto* a, auto* b) { return a->spec_.tabIndex < b->spec_.tabIndex; });
     // Where labels and pictures overlap (a wide help line under a key hint), the
     // smaller one is meant to show on top.
-    auto area = [](const Win32Control* c) { return static_cast<long long>(c->spec_.width) * c->spec_.height; };
+    auto area = [](const Win32Control* c) {
+        return static_cast<long long>(c->spec_.width) * c->spec_.height;
+    };
     std::stable_sort(others.begin(), others.end(), [&](auto* a, auto* b) { return area(a) < area(b); });
     for (auto* group : {&tabStops, &others, &frames, &panels})
         order.insert(order.end(), group->begin(), group->end());
@@ -447,9 +456,9 @@ HFONT Win32Form::fontFor(const tk::FontSpec& font) {
     const double points = font.face ? font.points : defaultPoints;
     const std::wstring face = font.face ? widen(font.face) : std::wstring(defaultFace);
     const int height = -static_cast<int>(std::lround(points * dpi_ / 72.0));
-    HFONT handle = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline, FALSE,
-                               EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                               DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    HFONT handle = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline,
+                               FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     fonts_.push_back({font, unique_hfont(handle)});
     return handle;
 }
@@ -499,7 +508,8 @@ void Win32Form::applyDpi(UINT dpi) {
         if (!c->hwnd_)
             continue;
         const int width = c->pixels_.right - c->pixels_.left, height = c->pixels_.bottom - c->pixels_.top;
-        SetWindowPos(c->hwnd_, nullptr, c->pixels_.left, c->pixels_.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(c->hwnd_, nullptr, c->pixels_.left, c->pixels_.top, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(c->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(c->spec_.font)), TRUE);
         if (c->spec_.kind == tk::ControlKind::Image)
             c->icon_.reset(loadIcon(toolkit_.instance(), c->spec_.picture, width, height));
@@ -508,7 +518,9 @@ void Win32Form::applyDpi(UINT dpi) {
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-tk::Control& Win32Form::control(int id) { return *controls_.at(id); }
+tk::Control& Win32Form::control(int id) {
+    return *controls_.at(id);
+}
 
 Win32Control* Win32Form::controlOf(HWND child) {
     if (!child || GetParent(child) != hwnd_)
@@ -538,8 +550,10 @@ void Win32Form::show(tk::Form* owner) {
         int x = (around.left + around.right - width) / 2;
         int y = (around.top + around.bottom - height) / 2;
         // Keep the whole window on the owner's monitor.
-        x = std::max(static_cast<int>(monitor.rcWork.left), std::min(x, static_cast<int>(monitor.rcWork.right) - width));
-        y = std::max(static_cast<int>(monitor.rcWork.top), std::min(y, static_cast<int>(monitor.rcWork.bottom) - height));
+        x = std::max(static_cast<int>(monitor.rcWork.left),
+                     std::min(x, static_cast<int>(monitor.rcWork.right) - width));
+        y = std::max(static_cast<int>(monitor.rcWork.top),
+                     std::min(y, static_cast<int>(monitor.rcWork.bottom) - height));
         SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     setVisible(true);
@@ -561,7 +575,8 @@ void Win32Form::setVisible(bool visible) {
         Win32Control* first = nullptr;
         for (auto* c : ordered_)
             if (c->hwnd_ && c->spec_.tabIndex != tk::noTabStop && IsWindowEnabled(c->hwnd_) &&
-                (GetWindowLongW(c->hwnd_, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE) &&
+                (GetWindowLongW(c->hwnd_, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE)) ==
+                    (WS_TABSTOP | WS_VISIBLE) &&
                 (!first || c->spec_.tabIndex < first->spec_.tabIndex))
                 first = c;
         if (first)
@@ -569,7 +584,9 @@ void Win32Form::setVisible(bool visible) {
     }
 }
 
-bool Win32Form::visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
+bool Win32Form::visible() const {
+    return hwnd_ && IsWindowVisible(hwnd_);
+}
 
 void Win32Form::unload() {
     if (!hwnd_ || unloading_)
@@ -623,12 +640,13 @@ void Win32Form::drawImage(const DRAWITEMSTRUCT& item) {
     if (!c)
         return;
     Win32Control* container = containerOf(*c);
-    HBRUSH background = container && container->backBrush_ ? container->backBrush_.get()
-                                                            : GetSysColorBrush(COLOR_BTNFACE);
+    HBRUSH background =
+        container && container->backBrush_ ? container->backBrush_.get() : GetSysColorBrush(COLOR_BTNFACE);
     FillRect(item.hDC, &item.rcItem, background);
     if (c->icon_)
-        DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, c->icon_.get(), item.rcItem.right - item.rcItem.left,
-                   item.rcItem.bottom - item.rcItem.top, 0, nullptr, DI_NORMAL);
+        DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, c->icon_.get(),
+                   item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top, 0, nullptr,
+                   DI_NORMAL);
 }
 
 LRESULT CALLBACK Win32Form::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -723,7 +741,8 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             HWND focus = GetFocus();
             if (focus && GetParent(focus) == window)
                 lastFocus_ = focus;
-        } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+        } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowVisible(lastFocus_) &&
+                   IsWindowEnabled(lastFocus_)) {
             SetFocus(lastFocus_);
             return 0;
         }
@@ -732,8 +751,9 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const UINT dpi = LOWORD(wParam);
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         applyDpi(dpi);
-        const SIZE frame = frameSize(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
-                                     static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr);
+        const SIZE frame =
+            frameSize(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                      static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr);
         SetWindowPos(window, nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;

@@ -58,7 +58,8 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
     service.hInstance = instance;
     service.lpszClassName = serviceClass;
     RegisterClassExW(&service);
-    serviceWindow_ = CreateWindowExW(0, serviceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    serviceWindow_ =
+        CreateWindowExW(0, serviceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
     if (serviceWindow_)
         SetWindowLongPtrW(serviceWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
@@ -77,7 +78,9 @@ std::unique_ptr<tk::Form> Win32Toolkit::createForm(const tk::FormSpec& spec, tk:
     return std::make_unique<Win32Form>(*this, spec, events);
 }
 
-void Win32Toolkit::formCreated(Win32Form* form) { forms_.push_back(form); }
+void Win32Toolkit::formCreated(Win32Form* form) {
+    forms_.push_back(form);
+}
 
 void Win32Toolkit::formDestroyed(Win32Form* form) {
     const auto before = forms_.size();
@@ -103,7 +106,8 @@ void Win32Toolkit::dispatch(MSG& msg) {
             if (!IsWindow(msg.hwnd) || formOf(msg.hwnd) != form)
                 return;
         }
-        if (HACCEL accelerators = form->accelerators(); accelerators && TranslateAcceleratorW(root, accelerators, &msg))
+        if (HACCEL accelerators = form->accelerators();
+            accelerators && TranslateAcceleratorW(root, accelerators, &msg))
             return;
         if (IsWindow(root) && IsDialogMessageW(root, &msg))
             return;
@@ -205,7 +209,9 @@ void Win32Toolkit::messageBox(tk::Form* owner, std::string_view text, std::strin
     MessageBoxW(ownerWindow, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-void Win32Toolkit::beep() { MessageBeep(MB_OK); }
+void Win32Toolkit::beep() {
+    MessageBeep(MB_OK);
+}
 
 std::string Win32Toolkit::programFolder() {
     std::wstring path = modulePath();
@@ -240,6 +246,8 @@ tk::VersionNumbers Win32Toolkit::versionNumbers() {
             static_cast<std::int16_t>(LOWORD(info->dwFileVersionLS))};
 }
 
-void Win32Toolkit::endProgram() { ExitProcess(0); }
+void Win32Toolkit::endProgram() {
+    ExitProcess(0);
+}
 
 } // namespace zorbinka::win32

@@ -10,8 +10,8 @@
 #include "views/standard/Ukazatel.h"
 
 #include <windows.h>
-#include <commctrl.h>
 
+#include <commctrl.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     using namespace zorbinka;
