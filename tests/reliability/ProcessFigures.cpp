@@ -62,8 +62,8 @@ ProcessFigures measure(HANDLE process, DWORD processId) {
 
 const std::vector<GrowthLimit>& growthLimits() {
     static const std::vector<GrowthLimit> limits = {
-        {"private KB", &ProcessFigures::privateKB, nullptr, 0.05, 1024},
-        {"working set KB", &ProcessFigures::workingSetKB, nullptr, 0.10, 2048},
+        {"private KB", &ProcessFigures::privateKB, nullptr, 0.05, 1024, 6.0},
+        {"working set KB", &ProcessFigures::workingSetKB, nullptr, 0.10, 2048, 6.0},
         {"GDI objects", nullptr, &ProcessFigures::gdiObjects, 0.10, 5},
         {"USER objects", nullptr, &ProcessFigures::userObjects, 0.10, 5},
         {"handles", nullptr, &ProcessFigures::handles, 0.10, 5},
@@ -74,13 +74,13 @@ const std::vector<GrowthLimit>& growthLimits() {
 
 std::string figureTable(const std::vector<ProcessFigures>& samples) {
     std::ostringstream out;
-    out << "| time s | private KB | working set KB | GDI | USER | handles | windows |\n"
-        << "|---:|---:|---:|---:|---:|---:|---:|\n";
+    out << "| time s | private KB | working set KB | GDI | USER | handles | windows | extended views opened |\n"
+        << "|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& s : samples) {
         char row[160];
-        std::snprintf(row, sizeof row, "| %.0f | %llu | %llu | %u | %u | %u | %u |\n", s.seconds,
+        std::snprintf(row, sizeof row, "| %.0f | %llu | %llu | %u | %u | %u | %u | %u |\n", s.seconds,
                       static_cast<unsigned long long>(s.privateKB), static_cast<unsigned long long>(s.workingSetKB),
-                      s.gdiObjects, s.userObjects, s.handles, s.windows);
+                      s.gdiObjects, s.userObjects, s.handles, s.windows, s.openings);
         out << row;
     }
     return out.str();
@@ -98,7 +98,10 @@ std::vector<std::string> growth(const std::vector<ProcessFigures>& samples) {
         const double median = early.size() % 2 ? early[early.size() / 2]
                                                 : (early[early.size() / 2 - 1] + early[early.size() / 2]) / 2;
         const double last = valueOf(samples.back(), limit);
-        const double allowed = std::max(median * limit.relative, static_cast<double>(limit.absolute));
+        // The early median stands for the samples around a quarter of the way in.
+        const double openings = samples.back().openings - samples[samples.size() / 4].openings;
+        const double allowed =
+            std::max(median * limit.relative, static_cast<double>(limit.absolute)) + limit.perOpeningKB * openings;
         if (last > median + allowed) {
             std::ostringstream line;
             line << limit.name << ": last sample " << last << ", median of the first half " << median

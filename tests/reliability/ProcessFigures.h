@@ -19,6 +19,7 @@ struct ProcessFigures {
     std::uint32_t userObjects = 0;
     std::uint32_t handles = 0;
     std::uint32_t windows = 0; // the process's windows and all their child windows
+    std::uint32_t openings = 0; // extended views opened so far, counted by the caller
 };
 
 ProcessFigures measure(HANDLE process, DWORD processId);
@@ -28,8 +29,13 @@ struct GrowthLimit {
     const char* name;
     std::uint64_t ProcessFigures::*kb = nullptr;
     std::uint32_t ProcessFigures::*count = nullptr;
-    double relative;      // of the early median
+    double relative;        // of the early median
     std::uint64_t absolute; // at least this much
+    // Under Wine the version 6 common controls keep memory for every control made with a
+    // font and then destroyed: a plain Win32 program making and destroying the same kinds
+    // of controls grows by about 2 KB a window. Memory may grow this much for each extended
+    // view opened (about 4 KB) with the About windows the soak opens alongside.
+    double perOpeningKB = 0;
 };
 
 const std::vector<GrowthLimit>& growthLimits();

@@ -1,8 +1,9 @@
 // Soak driver: runs the real program for a given time with the pointer moving over
 // changing colours, views switched every few seconds, locks, copies, pin toggles, About
 // windows and bulk copies cut short by a switch. It samples the program's memory and
-// object counts at regular times, prints them as a table and fails when they keep
-// growing, when the program ends, or when it stops answering.
+// object counts at regular times (each time the standard view is next on screen), prints
+// them as a table and fails when they keep growing, when the program ends, or when it
+// stops answering.
 //
 //   zorbinka_soak [seconds (600)] [seconds between samples (60, fewer for short runs)]
 
@@ -16,6 +17,7 @@
 #include "views/extended/AdvancedLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,8 +42,12 @@ public:
     // One action a second; every third one switches the views.
     bool act() {
         ++step_;
-        if (step_ % 3 == 0)
-            return switchViews(program_) || fail("a switch of views did not complete");
+        if (step_ % 3 == 0) {
+            if (!switchViews(program_))
+                return fail("a switch of views did not complete");
+            openings_ += shownView(program_) == View::Extended ? 1 : 0;
+            return true;
+        }
         const View view = shownView(program_);
         if (view == View::Extended)
             return extendedAction();
@@ -75,6 +81,7 @@ public:
     }
 
     const std::string& failure() const { return failure_; }
+    std::uint32_t openings() const { return openings_; }
 
 private:
     bool fail(const std::string& why) {
@@ -144,6 +151,7 @@ private:
     std::size_t copies_ = 0;
     int bulks_ = 0;
     Patch patch_ = RedPatch;
+    std::uint32_t openings_ = 0;
     std::string failure_;
 };
 
@@ -173,9 +181,12 @@ int run(double seconds, double interval) {
     auto nextAction = start;
     const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     while (soak.failure().empty()) {
-        if (Clock::now() >= nextSample) {
+        // Samples are taken in the standard view alone, so the extended view's controls
+        // do not count as windows that come and go.
+        if (Clock::now() >= nextSample && shownView(program) == View::Standard && !program.aboutWindow()) {
             ProcessFigures figures = measure(program.process(), program.id());
             figures.seconds = elapsed();
+            figures.openings = soak.openings();
             samples.push_back(figures);
             std::printf("  sample %2zu at %5.0f s: private %llu KB, GDI %u, USER %u, handles %u, windows %u\n",
                         samples.size(), figures.seconds, static_cast<unsigned long long>(figures.privateKB),
@@ -198,6 +209,14 @@ int run(double seconds, double interval) {
     if (!samples.empty() && samples.back().gdiObjects == 0 && samples.back().userObjects == 0)
         std::printf("GetGuiResources gives 0 for GDI and USER objects on this system: the window count and the "
                     "private memory stand in for them.\n");
+    if (!samples.empty() && samples.back().handles == 0)
+        std::printf("GetProcessHandleCount gives 0 on this system: kernel handles are not measured.\n");
+    if (samples.size() >= 2 && samples.back().openings > samples.front().openings) {
+        const double grown = static_cast<double>(samples.back().privateKB) - static_cast<double>(samples.front().privateKB);
+        const auto openings = samples.back().openings - samples.front().openings;
+        std::printf("private memory: %+.0f KB over %u openings of the extended view (%.1f KB each)\n", grown, openings,
+                    grown / openings);
+    }
     if (!soak.failure().empty()) {
         std::printf("FAILED: %s after %.0f s\n", soak.failure().c_str(), elapsed());
         return 1;
