@@ -28,6 +28,8 @@ public:
 
 } // namespace
 
-e2e::ColorBoard& board() { return *theBoard; }
+e2e::ColorBoard& board() {
+    return *theBoard;
+}
 
 } // namespace zorbinka::reliability

@@ -29,7 +29,7 @@ View shownView(const Installation& program) {
 }
 
 HWND formOf(const Installation& program, View view) {
-    return view == View::Standard ? program.standardView()
+    return view == View::Standard   ? program.standardView()
            : view == View::Extended ? program.extendedView()
                                     : nullptr;
 }
@@ -46,7 +46,9 @@ bool switchViews(const Installation& program) {
 }
 
 bool followsPointer(HWND view, View kind) {
-    const auto reading = [&] { return kind == View::Extended ? extendedReading(view) : standardReading(view); };
+    const auto reading = [&] {
+        return kind == View::Extended ? extendedReading(view) : standardReading(view);
+    };
     for (const Patch patch : {RedPatch, BluePatch}) {
         movePointer(board().centreOf(patch));
         if (!pollUntil([&] { return reading() == expectedReading(patch); }))
@@ -60,16 +62,18 @@ std::string windowReport(const Installation& program) {
     out << "windows of the program:\n";
     const auto describe = [&](HWND window) {
         const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-        out << "  " << window << (IsWindow(window) ? "" : " (no longer a window)") << " thread " << thread << " "
-            << classOf(window) << " \"" << textOf(window) << "\""
-            << (IsWindowVisible(window) ? " visible" : " hidden") << (IsWindowEnabled(window) ? "" : " disabled")
-            << (isTopmost(window) ? " topmost" : "") << " owner " << ownerOf(window) << "\n";
+        out << "  " << window << (IsWindow(window) ? "" : " (no longer a window)") << " thread " << thread
+            << " " << classOf(window) << " \"" << textOf(window) << "\""
+            << (IsWindowVisible(window) ? " visible" : " hidden")
+            << (IsWindowEnabled(window) ? "" : " disabled") << (isTopmost(window) ? " topmost" : "")
+            << " owner " << ownerOf(window) << "\n";
     };
     for (const std::string className : {"ZorbinkaForm", "#32770", "#32768"})
         for (HWND window : windowsOf(program.id(), className))
             describe(window);
     const HWND standard = program.standardView();
-    out << "  focus " << (standard ? focusOf(standard) : nullptr) << ", foreground " << GetForegroundWindow() << "\n";
+    out << "  focus " << (standard ? focusOf(standard) : nullptr) << ", foreground " << GetForegroundWindow()
+        << "\n";
     return out.str();
 }
 

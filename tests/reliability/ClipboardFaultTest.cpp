@@ -120,7 +120,8 @@ TEST(ClipboardHeld, BulkCopyGoesOnAndItsLaterStepsCopyOnceTheClipboardIsFree) {
         ASSERT_EQ(eventually([&] { return textOf(progress); }, std::string("R--"), 6s), "R--");
         EXPECT_TRUE(holdsFor([&] { return answers(view, 250ms); }, 800ms)) << "the window stopped answering";
     }
-    EXPECT_TRUE(holdsFor([] { return clipboardText() == sentinel; }, 500ms)) << "the first copy came through late";
+    EXPECT_TRUE(holdsFor([] { return clipboardText() == sentinel; }, 500ms))
+        << "the first copy came through late";
     ASSERT_EQ(eventually([&] { return textOf(progress); }, std::string("RG-"), 5s), "RG-");
     EXPECT_EQ(eventually(clipboardText, std::optional<std::string>("100"), 1s), "100");
     ASSERT_EQ(eventually([&] { return textOf(progress); }, std::string("RGB"), 5s), "RGB");

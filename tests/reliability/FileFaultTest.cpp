@@ -69,8 +69,8 @@ TEST(FileFaults, FolderThatCannotBeWrittenLeavesNoFile) {
     Installation program(L"read-only folder");
     ASSERT_TRUE(SetFileAttributesW(program.folder().c_str(), FILE_ATTRIBUTE_READONLY));
     const auto probe = program.folder() / L"probe.tmp";
-    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         DeleteFileW(probe.c_str());

@@ -32,8 +32,8 @@ Installation::Installation(const std::wstring& folderName) {
     becomeDpiAware();
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    folder_ = std::filesystem::path(temp) /
-              (L"zorbinka-rel-" + std::to_wstring(GetCurrentProcessId())) / folderName;
+    folder_ = std::filesystem::path(temp) / (L"zorbinka-rel-" + std::to_wstring(GetCurrentProcessId())) /
+              folderName;
     std::error_code ignored;
     if (std::filesystem::exists(folder_, ignored)) {
         clearAttributes(folder_);
@@ -100,7 +100,9 @@ bool Installation::start(std::chrono::milliseconds timeout) {
     return shown;
 }
 
-bool Installation::running() const { return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
+bool Installation::running() const {
+    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+}
 
 HWND Installation::standardView() const {
     for (HWND form : formsOf(processId_))
@@ -123,6 +125,8 @@ HWND Installation::aboutWindow() const {
     return nullptr;
 }
 
-std::vector<HWND> Installation::dialogs() const { return windowsOf(processId_, "#32770"); }
+std::vector<HWND> Installation::dialogs() const {
+    return windowsOf(processId_, "#32770");
+}
 
 } // namespace zorbinka::reliability

@@ -31,9 +31,9 @@ const std::optional<std::string> stdFile = "Std\r\n";
 
 struct StormInput {
     const char* name;
-    WORD key;           // a key press, or
+    WORD key; // a key press, or
     unsigned modifiers;
-    int control;        // a click on this control of the extended view
+    int control; // a click on this control of the extended view
     int weight;
 };
 
@@ -60,7 +60,9 @@ constexpr int stormLength = 1000;
 // enough to nest them without making the storm unwind for minutes.
 constexpr int maxBulkCopies = 4;
 
-bool isBulkCopy(int control) { return control == Advanced_Command1 || control == Advanced_Command2; }
+bool isBulkCopy(int control) {
+    return control == Advanced_Command1 || control == Advanced_Command2;
+}
 
 unsigned stormSeed() {
     const char* seed = std::getenv("ZORBINKA_STORM_SEED");
@@ -152,10 +154,12 @@ std::string inconsistencies(const Installation& program) {
         out << "both padlocks or none are shown; ";
     if (textOf(controlOf(ext, Advanced_Label3)) != (closed ? "F6" : "F5"))
         out << "the key hint does not match the padlock; ";
-    const std::string help = closed ? "Stiskni F6 pro umožnění výběru nové barvy" : "Stiskni F5 pro zablokování výběru";
+    const std::string help =
+        closed ? "Stiskni F6 pro umožnění výběru nové barvy" : "Stiskni F5 pro zablokování výběru";
     if (textOf(controlOf(ext, Advanced_Label2)) != help)
         out << "the help line does not match the padlock; ";
-    if (isEnabled(controlOf(ext, Advanced_Command1)) != closed || isEnabled(controlOf(ext, Advanced_Command2)) != closed)
+    if (isEnabled(controlOf(ext, Advanced_Command1)) != closed ||
+        isEnabled(controlOf(ext, Advanced_Command2)) != closed)
         out << "the bulk-copy buttons do not match the padlock; ";
     if (isChecked(controlOf(ext, Advanced_Check1)) != isTopmost(ext))
         out << "the pin button does not match the stacking order; ";
@@ -174,7 +178,8 @@ std::string inconsistencies(const Installation& program) {
 // The padlock, its hint and the bulk-copy buttons all show this lock state. Read from
 // another process while a handler may be setting them one by one, so callers poll.
 bool showsLock(HWND ext, bool closed) {
-    return isShown(controlOf(ext, Advanced_Image1)) == closed && isShown(controlOf(ext, Advanced_Image2)) != closed &&
+    return isShown(controlOf(ext, Advanced_Image1)) == closed &&
+           isShown(controlOf(ext, Advanced_Image2)) != closed &&
            textOf(controlOf(ext, Advanced_Label3)) == (closed ? "F6" : "F5") &&
            isEnabled(controlOf(ext, Advanced_Command1)) == closed &&
            isEnabled(controlOf(ext, Advanced_Command2)) == closed;
@@ -186,12 +191,14 @@ void expectExtendedLockKeys(const Installation& program) {
     ASSERT_TRUE(activate(ext));
     movePointer(board().centreOf(BluePatch));
     pressKey(VK_F5);
-    ASSERT_TRUE(pollUntil([&] { return showsLock(ext, true); })) << "F5 did not lock\n" << windowReport(program);
+    ASSERT_TRUE(pollUntil([&] { return showsLock(ext, true); })) << "F5 did not lock\n"
+                                                                 << windowReport(program);
     const Reading frozen = extendedReading(ext);
     movePointer(board().centreOf(RedPatch));
     EXPECT_TRUE(holdsFor([&] { return extendedReading(ext) == frozen; }, 400ms)) << "locked fields changed";
     pressKey(VK_F6);
-    ASSERT_TRUE(pollUntil([&] { return showsLock(ext, false); })) << "F6 did not unlock\n" << windowReport(program);
+    ASSERT_TRUE(pollUntil([&] { return showsLock(ext, false); })) << "F6 did not unlock\n"
+                                                                  << windowReport(program);
 }
 
 TEST(KeyStorm, ThousandFastInputsDuringABulkCopyLeaveAConsistentAnsweringProgram) {
@@ -207,7 +214,8 @@ TEST(KeyStorm, ThousandFastInputsDuringABulkCopyLeaveAConsistentAnsweringProgram
     pressKey(VK_F5);
     ASSERT_TRUE(pollUntil([&] { return isEnabled(controlOf(program.extendedView(), Advanced_Command1)); }));
     clickCentreOf(controlOf(program.extendedView(), Advanced_Command1));
-    ASSERT_TRUE(pollUntil([&] { return textOf(controlOf(program.extendedView(), Advanced_Label7)) == "---"; }));
+    ASSERT_TRUE(
+        pollUntil([&] { return textOf(controlOf(program.extendedView(), Advanced_Label7)) == "---"; }));
 
     const unsigned seed = stormSeed();
     std::mt19937 random(seed);
@@ -236,11 +244,12 @@ TEST(KeyStorm, ThousandFastInputsDuringABulkCopyLeaveAConsistentAnsweringProgram
 
         ++i;
         if (i % 50 == 0) {
-            ASSERT_TRUE(program.running()) << "the program ended after " << i << " inputs (seed " << seed << ")";
+            ASSERT_TRUE(program.running())
+                << "the program ended after " << i << " inputs (seed " << seed << ")";
             const auto asked = Clock::now();
-            ASSERT_TRUE(answers(standard, 5s)) << "no answer within 5 s after " << i << " inputs (seed " << seed << ")";
+            ASSERT_TRUE(answers(standard, 5s))
+                << "no answer within 5 s after " << i << " inputs (seed " << seed << ")";
             slowestAnswer = std::max(slowestAnswer, Clock::now() - asked);
-
         }
     }
     const auto stormTime = Clock::now() - stormStart;
@@ -256,7 +265,8 @@ TEST(KeyStorm, ThousandFastInputsDuringABulkCopyLeaveAConsistentAnsweringProgram
     ASSERT_TRUE(settles(program));
     ASSERT_TRUE(program.running()) << "the program ended (seed " << seed << ")";
     EXPECT_EQ(eventually([&] { return inconsistencies(program); }, std::string(), 3s), "")
-        << "seed " << seed << "\n" << windowReport(program);
+        << "seed " << seed << "\n"
+        << windowReport(program);
 
     // The last keys: both locks and both switches act as they always do.
     if (shownView(program) == View::Extended) {
@@ -267,7 +277,8 @@ TEST(KeyStorm, ThousandFastInputsDuringABulkCopyLeaveAConsistentAnsweringProgram
     EXPECT_EQ(program.viewModeBytes(), stdFile);
     ASSERT_TRUE(activate(standard));
     pressKey(VK_F6);
-    EXPECT_TRUE(followsPointer(standard, View::Standard)) << "F6 did not restart sampling\n" << windowReport(program);
+    EXPECT_TRUE(followsPointer(standard, View::Standard)) << "F6 did not restart sampling\n"
+                                                          << windowReport(program);
     pressKey(VK_F5);
     // Keys are handled in order: once the Tab after F5 has moved the focus, F5 is done.
     ASSERT_TRUE(waitForKeysHandled(standard));

@@ -74,13 +74,15 @@ const std::vector<GrowthLimit>& growthLimits() {
 
 std::string figureTable(const std::vector<ProcessFigures>& samples) {
     std::ostringstream out;
-    out << "| time s | private KB | working set KB | GDI | USER | handles | windows | extended views opened |\n"
+    out << "| time s | private KB | working set KB | GDI | USER | handles | windows | extended views opened "
+           "|\n"
         << "|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const auto& s : samples) {
         char row[160];
         std::snprintf(row, sizeof row, "| %.0f | %llu | %llu | %u | %u | %u | %u | %u |\n", s.seconds,
-                      static_cast<unsigned long long>(s.privateKB), static_cast<unsigned long long>(s.workingSetKB),
-                      s.gdiObjects, s.userObjects, s.handles, s.windows, s.openings);
+                      static_cast<unsigned long long>(s.privateKB),
+                      static_cast<unsigned long long>(s.workingSetKB), s.gdiObjects, s.userObjects, s.handles,
+                      s.windows, s.openings);
         out << row;
     }
     return out.str();
@@ -96,12 +98,12 @@ std::vector<std::string> growth(const std::vector<ProcessFigures>& samples) {
             early.push_back(valueOf(samples[i], limit));
         std::sort(early.begin(), early.end());
         const double median = early.size() % 2 ? early[early.size() / 2]
-                                                : (early[early.size() / 2 - 1] + early[early.size() / 2]) / 2;
+                                               : (early[early.size() / 2 - 1] + early[early.size() / 2]) / 2;
         const double last = valueOf(samples.back(), limit);
         // The early median stands for the samples around a quarter of the way in.
         const double openings = samples.back().openings - samples[samples.size() / 4].openings;
-        const double allowed =
-            std::max(median * limit.relative, static_cast<double>(limit.absolute)) + limit.perOpeningKB * openings;
+        const double allowed = std::max(median * limit.relative, static_cast<double>(limit.absolute)) +
+                               limit.perOpeningKB * openings;
         if (last > median + allowed) {
             std::ostringstream line;
             line << limit.name << ": last sample " << last << ", median of the first half " << median

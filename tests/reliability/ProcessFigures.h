@@ -18,7 +18,7 @@ struct ProcessFigures {
     std::uint32_t gdiObjects = 0;
     std::uint32_t userObjects = 0;
     std::uint32_t handles = 0;
-    std::uint32_t windows = 0; // the process's windows and all their child windows
+    std::uint32_t windows = 0;  // the process's windows and all their child windows
     std::uint32_t openings = 0; // extended views opened so far, counted by the caller
 };
 

@@ -32,8 +32,9 @@ using namespace e2e;
 
 std::unique_ptr<ColorBoard> theBoard;
 
-constexpr int copyPictures[] = {Advanced_Image3,  Advanced_Image4,  Advanced_Image5,  Advanced_Image8, Advanced_Image9,
-                                Advanced_Image10, Advanced_Image11, Advanced_Image12, Advanced_Image13};
+constexpr int copyPictures[] = {Advanced_Image3,  Advanced_Image4,  Advanced_Image5,
+                                Advanced_Image8,  Advanced_Image9,  Advanced_Image10,
+                                Advanced_Image11, Advanced_Image12, Advanced_Image13};
 
 class Soak {
 public:
@@ -188,11 +189,13 @@ int run(double seconds, double interval) {
             figures.seconds = elapsed();
             figures.openings = soak.openings();
             samples.push_back(figures);
-            std::printf("  sample %2zu at %5.0f s: private %llu KB, GDI %u, USER %u, handles %u, windows %u\n",
-                        samples.size(), figures.seconds, static_cast<unsigned long long>(figures.privateKB),
-                        figures.gdiObjects, figures.userObjects, figures.handles, figures.windows);
+            std::printf(
+                "  sample %2zu at %5.0f s: private %llu KB, GDI %u, USER %u, handles %u, windows %u\n",
+                samples.size(), figures.seconds, static_cast<unsigned long long>(figures.privateKB),
+                figures.gdiObjects, figures.userObjects, figures.handles, figures.windows);
             std::fflush(stdout);
-            nextSample += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+            nextSample +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
             if (figures.seconds >= seconds)
                 break;
         }
@@ -207,15 +210,17 @@ int run(double seconds, double interval) {
 
     std::printf("\n%s\n", figureTable(samples).c_str());
     if (!samples.empty() && samples.back().gdiObjects == 0 && samples.back().userObjects == 0)
-        std::printf("GetGuiResources gives 0 for GDI and USER objects on this system: the window count and the "
-                    "private memory stand in for them.\n");
+        std::printf(
+            "GetGuiResources gives 0 for GDI and USER objects on this system: the window count and the "
+            "private memory stand in for them.\n");
     if (!samples.empty() && samples.back().handles == 0)
         std::printf("GetProcessHandleCount gives 0 on this system: kernel handles are not measured.\n");
     if (samples.size() >= 2 && samples.back().openings > samples.front().openings) {
-        const double grown = static_cast<double>(samples.back().privateKB) - static_cast<double>(samples.front().privateKB);
+        const double grown =
+            static_cast<double>(samples.back().privateKB) - static_cast<double>(samples.front().privateKB);
         const auto openings = samples.back().openings - samples.front().openings;
-        std::printf("private memory: %+.0f KB over %u openings of the extended view (%.1f KB each)\n", grown, openings,
-                    grown / openings);
+        std::printf("private memory: %+.0f KB over %u openings of the extended view (%.1f KB each)\n", grown,
+                    openings, grown / openings);
     }
     if (!soak.failure().empty()) {
         std::printf("FAILED: %s after %.0f s\n", soak.failure().c_str(), elapsed());
@@ -232,7 +237,9 @@ int run(double seconds, double interval) {
 
 } // namespace
 
-e2e::ColorBoard& board() { return *theBoard; }
+e2e::ColorBoard& board() {
+    return *theBoard;
+}
 
 } // namespace zorbinka::reliability
 
