@@ -75,9 +75,9 @@ TEST(ClipboardHeld, OneClickCopyIsGivenUpWhileTheWindowAnswersAndTheNextCopyWork
         ASSERT_TRUE(hold.held());
         clickCentreOf(picture);
         expectLockKeysWork(view);
-        EXPECT_TRUE(holdsFor([&] { return answers(view, 250ms); }, 1500ms)) << "the window stopped answering";
+        EXPECT_TRUE(holdsFor([&] { return answers(view, 250ms); }, 800ms)) << "the window stopped answering";
     }
-    // Held for well over half a second: the copy was given up, not kept for later.
+    // Held for about a second: the copy was given up, not kept for later.
     EXPECT_TRUE(holdsFor([] { return clipboardText() == sentinel; }, 700ms)) << "the copy came through late";
 
     const std::string hex = textOf(controlOf(view, Advanced_Text9));
@@ -96,8 +96,8 @@ TEST(ClipboardHeld, ClipboardBusyForAMomentIsWaitedFor) {
         ClipboardHold hold;
         ASSERT_TRUE(hold.held());
         clickCentreOf(controlOf(view, Advanced_Image13));
-        // Released well before the program may give up.
-        EXPECT_TRUE(holdsFor([&] { return answers(view, 100ms); }, 100ms));
+        // Released after a quarter of a second, before the program may give up.
+        EXPECT_TRUE(holdsFor([&] { return answers(view, 100ms); }, 250ms));
     }
     EXPECT_EQ(eventually(clipboardText, std::optional<std::string>("C86427")), "C86427");
 }
