@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a reliability program under Wine: run-under-wine.sh EMULATOR PROGRAM [ARGS...]
 # WINEPREFIX names the run's own prefix. An X display is started when none is set.
-# Wine draws the window frames itself (no window manager runs) at 96 dpi.
+# Wine draws the window frames itself (no window manager runs) at 96 dpi, and leaves the
+# windows unmanaged: otherwise it waits two seconds for the absent window manager each time
+# a window is hidden, so every switch of views would take two seconds.
 set -uo pipefail
 emulator="$1"
 shift
