@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the native tests, then the Windows build with
-# its unit tests and end-to-end tests under Wine on a virtual display.
+# Builds everything and runs every test: the native unit tests, the same under the
+# address and undefined-behaviour sanitizers, a short fuzzing run, then the Windows
+# build with its unit, end-to-end and reliability tests under Wine on a virtual display,
+# and a one-minute soak of the real program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -16,7 +18,16 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j2
 ctest --preset native -j2
 
+echo "== Native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/sanitize.sh
+
+echo "== Fuzzing, 30 s per target"
+scripts/fuzz.sh "${ZORBINKA_FUZZ_SECONDS:-30}"
+
 echo "== Windows build and tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
 ctest --preset windows
+
+echo "== Soak of the real program, ${ZORBINKA_SOAK_SECONDS:-60} s"
+ZORBINKA_WINDOWS_BUILD=build/windows scripts/soak.sh "${ZORBINKA_SOAK_SECONDS:-60}"
