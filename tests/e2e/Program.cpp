@@ -2,8 +2,6 @@
 
 #include "e2e/Poll.h"
 #include "e2e/WindowQuery.h"
-#include "views/extended/AdvancedLayout.h"
-#include "views/standard/UkazatelLayout.h"
 
 #include <atomic>
 #include <fstream>
@@ -43,7 +41,6 @@ std::filesystem::path freshFolder() {
 }
 
 constexpr wchar_t viewModeName[] = L"nastaveni.dat";
-const std::string aboutCaption = "Informace o programu Zorbinka";
 
 } // namespace
 
@@ -117,28 +114,11 @@ FILETIME Program::viewModeFileTime() const {
     return data.ftLastWriteTime;
 }
 
-// Each window is known by a control of its own; a window being destroyed has lost its
-// controls before it goes and is none of them.
-HWND Program::standardView() const {
-    for (HWND form : formsOf(processId_))
-        if (classOf(controlOf(form, Ukazatel_Text9)) == "Edit")
-            return form;
-    return nullptr;
-}
+HWND Program::standardView() const { return standardViewOf(processId_); }
 
-HWND Program::extendedView() const {
-    for (HWND form : formsOf(processId_))
-        if (controlOf(form, Advanced_Image13))
-            return form;
-    return nullptr;
-}
+HWND Program::extendedView() const { return extendedViewOf(processId_); }
 
-HWND Program::aboutWindow() const {
-    for (HWND form : formsOf(processId_))
-        if (textOf(form) == aboutCaption)
-            return form;
-    return nullptr;
-}
+HWND Program::aboutWindow() const { return aboutWindowOf(processId_); }
 
 bool Program::menuShown() const {
     for (HWND menu : windowsOf(processId_, "#32768"))

@@ -1,5 +1,8 @@
 #include "e2e/WindowQuery.h"
 
+#include "views/extended/AdvancedLayout.h"
+#include "views/standard/UkazatelLayout.h"
+
 namespace zorbinka::e2e {
 
 std::wstring widen(const std::string& utf8) {
@@ -145,6 +148,27 @@ HWND focusOf(HWND window) {
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
         return nullptr;
     return info.hwndFocus;
+}
+
+HWND standardViewOf(DWORD processId) {
+    for (HWND form : formsOf(processId))
+        if (classOf(controlOf(form, Ukazatel_Text9)) == "Edit")
+            return form;
+    return nullptr;
+}
+
+HWND extendedViewOf(DWORD processId) {
+    for (HWND form : formsOf(processId))
+        if (controlOf(form, Advanced_Image13))
+            return form;
+    return nullptr;
+}
+
+HWND aboutWindowOf(DWORD processId) {
+    for (HWND form : formsOf(processId))
+        if (textOf(form) == "Informace o programu Zorbinka")
+            return form;
+    return nullptr;
 }
 
 COLORREF screenPixel(POINT point) {

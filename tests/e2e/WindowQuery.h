@@ -43,6 +43,13 @@ HWND ownerOf(HWND window);
 // The control that has the keyboard focus in the thread that owns `window`.
 HWND focusOf(HWND window);
 
+// The program's three windows in one of its processes, null while there is none. Each
+// is known by a control of its own; a window being destroyed has lost its controls
+// before it goes and is none of them.
+HWND standardViewOf(DWORD processId);
+HWND extendedViewOf(DWORD processId);
+HWND aboutWindowOf(DWORD processId);
+
 // The colour of a screen pixel as every process sees the screen.
 COLORREF screenPixel(POINT point);
 

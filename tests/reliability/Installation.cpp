@@ -3,7 +3,6 @@
 #include "e2e/Poll.h"
 #include "e2e/Program.h"
 #include "e2e/WindowQuery.h"
-#include "views/extended/AdvancedLayout.h"
 
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,6 @@ using namespace e2e;
 
 namespace {
 
-const std::string aboutCaption = "Informace o programu Zorbinka";
 
 // Read-only attributes the test set would stop the folder from being removed.
 void clearAttributes(const std::filesystem::path& folder) {
@@ -104,26 +102,11 @@ bool Installation::running() const {
     return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
 }
 
-HWND Installation::standardView() const {
-    for (HWND form : formsOf(processId_))
-        if (!controlOf(form, Advanced_Image13) && textOf(form) != aboutCaption)
-            return form;
-    return nullptr;
-}
+HWND Installation::standardView() const { return standardViewOf(processId_); }
 
-HWND Installation::extendedView() const {
-    for (HWND form : formsOf(processId_))
-        if (controlOf(form, Advanced_Image13))
-            return form;
-    return nullptr;
-}
+HWND Installation::extendedView() const { return extendedViewOf(processId_); }
 
-HWND Installation::aboutWindow() const {
-    for (HWND form : formsOf(processId_))
-        if (textOf(form) == aboutCaption)
-            return form;
-    return nullptr;
-}
+HWND Installation::aboutWindow() const { return aboutWindowOf(processId_); }
 
 std::vector<HWND> Installation::dialogs() const {
     return windowsOf(processId_, "#32770");
