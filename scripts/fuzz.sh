@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="build/fuzz"
+scripts/install-deps.sh
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORBINKA_BUILD_FUZZERS=ON -DZORBINKA_BUILD_TESTS=OFF -DZORBINKA_BUILD_BENCHMARKS=OFF >/dev/null
