@@ -193,8 +193,6 @@ void Win32Form::registerClasses(HINSTANCE instance) {
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    form.hIcon = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(ZORBINKA_IDI_CRAYON), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
     form.lpszClassName = formClass;
     RegisterClassExW(&form);
 
@@ -730,8 +728,10 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_SETCURSOR: {
         Win32Control* c = controlOf(reinterpret_cast<HWND>(wParam));
-        if (c && c->spec_.handPointer && LOWORD(lParam) == HTCLIENT && toolkit_.handCursor()) {
-            SetCursor(toolkit_.handCursor());
+        HCURSOR hand =
+            c && c->spec_.handPointer && LOWORD(lParam) == HTCLIENT ? toolkit_.handCursor() : nullptr;
+        if (hand) {
+            SetCursor(hand);
             return TRUE;
         }
         break;

@@ -58,13 +58,14 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
     service.hInstance = instance;
     service.lpszClassName = serviceClass;
     RegisterClassExW(&service);
-    serviceWindow_ =
-        CreateWindowExW(0, serviceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-    if (serviceWindow_)
-        SetWindowLongPtrW(serviceWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
 
-    handCursor_ = static_cast<HCURSOR>(
-        LoadImageW(instance, MAKEINTRESOURCEW(ZORBINKA_IDC_HAND), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+HCURSOR Win32Toolkit::handCursor() {
+    // Loaded when first pointed at: nothing on the way to the first window needs it.
+    if (!handCursor_)
+        handCursor_ = static_cast<HCURSOR>(
+            LoadImageW(instance_, MAKEINTRESOURCEW(ZORBINKA_IDC_HAND), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    return handCursor_;
 }
 
 Win32Toolkit::~Win32Toolkit() {
@@ -156,6 +157,13 @@ double Win32Toolkit::clockSeconds() {
 }
 
 void Win32Toolkit::copyToClipboard(std::string_view text) {
+    // The clipboard's owner window is made at the first copy, not at start-up.
+    if (!serviceWindow_) {
+        serviceWindow_ =
+            CreateWindowExW(0, serviceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
+        if (serviceWindow_)
+            SetWindowLongPtrW(serviceWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
     // A newer copy replaces one still waiting for the clipboard.
     pendingClipboard_ = widen(text);
     clipboardPending_ = true;

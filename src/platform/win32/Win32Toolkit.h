@@ -34,7 +34,7 @@ public:
     int runMessageLoop();
 
     HINSTANCE instance() const { return instance_; }
-    HCURSOR handCursor() const { return handCursor_; }
+    HCURSOR handCursor();
     void formCreated(Win32Form* form);
     void formDestroyed(Win32Form* form);
 
