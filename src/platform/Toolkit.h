@@ -167,7 +167,7 @@ public:
     virtual ~Toolkit() = default;
 
     // Creates the window and its controls, hidden; timers enabled in the layout start.
-    virtual std::unique_ptr<Form> createForm(const FormSpec& spec, FormEvents& events) = 0;
+    virtual std::unique_ptr<Form> createForm(const FormSpec& layout, FormEvents& events) = 0;
 
     // Clears the clipboard and puts the text on it. A clipboard held by another
     // program is retried for a short while in the background, then the copy is given

@@ -5,11 +5,11 @@
 
 namespace zorbinka::testing {
 
-FakeControl::FakeControl(FakeForm& form, const tk::ControlSpec& spec)
-    : form_(form), spec_(spec), text_(spec.caption ? spec.caption : ""), visible_(spec.visible),
-      enabled_(spec.enabled) {
-    if (spec.backColor)
-        backColor_ = *spec.backColor;
+FakeControl::FakeControl(FakeForm& form, const tk::ControlSpec& layout)
+    : form_(form), spec_(layout), text_(layout.caption ? layout.caption : ""), visible_(layout.visible),
+      enabled_(layout.enabled) {
+    if (layout.backColor)
+        backColor_ = *layout.backColor;
 }
 
 void FakeControl::record(const char* property, std::string value) {
@@ -48,9 +48,9 @@ void FakeControl::setFocus() {
     record("focus", "");
 }
 
-FakeForm::FakeForm(FakeToolkit& toolkit, const tk::FormSpec& spec, tk::FormEvents& events)
-    : toolkit_(toolkit), spec_(spec), name_(spec.name), events_(&events), handle_(toolkit.nextHandle_++) {
-    for (const auto& c : spec.controls)
+FakeForm::FakeForm(FakeToolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents& events)
+    : toolkit_(toolkit), spec_(layout), name_(layout.name), events_(&events), handle_(toolkit.nextHandle_++) {
+    for (const auto& c : layout.controls)
         controls_.emplace(c.id, std::make_unique<FakeControl>(*this, c));
     toolkit_.forms.push_back(this);
 }
@@ -68,7 +68,7 @@ FakeControl& FakeForm::fake(int id) {
 
 FakeControl& FakeForm::fake(std::string_view name) {
     for (auto& [id, c] : controls_)
-        if (c->spec().name == name)
+        if (c->layout().name == name)
             return *c;
     throw std::out_of_range("no control " + std::string(name) + " in " + name_);
 }
@@ -111,14 +111,14 @@ void FakeForm::click(int id) {
         return;
     auto& c = fake(id);
     // A push-button check box flips its value before the click is reported.
-    if (c.spec().kind == tk::ControlKind::CheckBox)
+    if (c.layout().kind == tk::ControlKind::CheckBox)
         c.setValue(c.value() == 1 ? 0 : 1);
     events_->onClick(id);
 }
 
 void FakeForm::click(std::string_view name) {
     for (auto& [id, c] : controls_)
-        if (c->spec().name == name)
+        if (c->layout().name == name)
             return click(id);
     for (const auto& m : spec_.menu)
         if (std::string_view(m.name) == name)
@@ -136,8 +136,8 @@ void FakeForm::closeBox() {
         unload();
 }
 
-std::unique_ptr<tk::Form> FakeToolkit::createForm(const tk::FormSpec& spec, tk::FormEvents& events) {
-    return std::make_unique<FakeForm>(*this, spec, events);
+std::unique_ptr<tk::Form> FakeToolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {
+    return std::make_unique<FakeForm>(*this, layout, events);
 }
 
 void FakeToolkit::copyToClipboard(std::string_view text) {

@@ -28,7 +28,7 @@ struct WriteRecord {
 
 class FakeControl final : public tk::Control {
 public:
-    FakeControl(FakeForm& form, const tk::ControlSpec& spec);
+    FakeControl(FakeForm& form, const tk::ControlSpec& layout);
 
     std::string text() const override { return text_; }
     void setText(std::string_view text) override;
@@ -45,7 +45,7 @@ public:
     // What a user does: typing replaces the text without going through the program.
     void type(std::string_view text) { text_ = text; }
 
-    const tk::ControlSpec& spec() const { return spec_; }
+    const tk::ControlSpec& layout() const { return spec_; }
 
 private:
     void record(const char* property, std::string value);
@@ -61,7 +61,7 @@ private:
 
 class FakeForm final : public tk::Form {
 public:
-    FakeForm(FakeToolkit& toolkit, const tk::FormSpec& spec, tk::FormEvents& events);
+    FakeForm(FakeToolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents& events);
     ~FakeForm() override;
 
     tk::Control& control(int id) override { return fake(id); }
@@ -75,7 +75,7 @@ public:
 
     FakeControl& fake(int id);
     FakeControl& fake(std::string_view name);
-    const tk::FormSpec& spec() const { return spec_; }
+    const tk::FormSpec& layout() const { return spec_; }
     const std::string& name() const { return name_; }
     FakeToolkit& toolkit() { return toolkit_; }
 
@@ -104,7 +104,7 @@ private:
 
 class FakeToolkit final : public tk::Toolkit {
 public:
-    std::unique_ptr<tk::Form> createForm(const tk::FormSpec& spec, tk::FormEvents& events) override;
+    std::unique_ptr<tk::Form> createForm(const tk::FormSpec& layout, tk::FormEvents& events) override;
     void copyToClipboard(std::string_view text) override;
     void messageBox(tk::Form* owner, std::string_view text, std::string_view title) override;
     void beep() override;

@@ -214,32 +214,32 @@ Win32Form* Win32Form::fromWindow(HWND window) {
     return reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& spec, tk::FormEvents& events)
-    : toolkit_(toolkit), spec_(spec), events_(events) {
+Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents& events)
+    : toolkit_(toolkit), spec_(layout), events_(events) {
     // No WS_CLIPCHILDREN: group boxes leave their inside to the form's background.
     DWORD style = WS_CAPTION;
-    if (spec.border == tk::BorderStyle::Sizable)
+    if (layout.border == tk::BorderStyle::Sizable)
         style |= WS_THICKFRAME;
-    if (spec.controlBox) {
+    if (layout.controlBox) {
         style |= WS_SYSMENU;
-        if (spec.minButton)
+        if (layout.minButton)
             style |= WS_MINIMIZEBOX;
-        if (spec.maxButton)
+        if (layout.maxButton)
             style |= WS_MAXIMIZEBOX;
     }
     DWORD exStyle = WS_EX_CONTROLPARENT;
-    if (spec.taskbarButton)
+    if (layout.taskbarButton)
         exStyle |= WS_EX_APPWINDOW;
 
     HMENU menu = nullptr;
-    if (!spec.menu.empty()) {
+    if (!layout.menu.empty()) {
         menu = CreateMenu();
         menu_ = menu;
     }
     // Sized for the system DPI at once; resized only when its monitor has another one.
     dpi_ = systemDpi();
     const SIZE guess = frameSize(style, exStyle, menu != nullptr);
-    CreateWindowExW(exStyle, formClass, widen(spec.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+    CreateWindowExW(exStyle, formClass, widen(layout.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                     guess.cx, guess.cy, nullptr, menu, toolkit.instance(), this);
     if (!hwnd_)
         return;
@@ -316,17 +316,17 @@ void Win32Form::createControls() {
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
-    for (const auto& spec : spec_.controls) {
-        auto control = std::make_unique<Win32Control>(*this, spec);
+    for (const auto& layout : spec_.controls) {
+        auto control = std::make_unique<Win32Control>(*this, layout);
         Win32Control& c = *control;
-        controls_.emplace(spec.id, std::move(control));
+        controls_.emplace(layout.id, std::move(control));
         ordered_.push_back(&c);
-        c.backColor_ = spec.backColor.value_or(static_cast<ColorValue>(GetSysColor(COLOR_BTNFACE)));
-        if (spec.backColor)
-            c.backBrush_.reset(CreateSolidBrush(*spec.backColor));
+        c.backColor_ = layout.backColor.value_or(static_cast<ColorValue>(GetSysColor(COLOR_BTNFACE)));
+        if (layout.backColor)
+            c.backBrush_.reset(CreateSolidBrush(*layout.backColor));
 
-        if (spec.kind == tk::ControlKind::Timer) {
-            if (spec.enabled)
+        if (layout.kind == tk::ControlKind::Timer) {
+            if (layout.enabled)
                 c.setEnabled(true);
             continue;
         }
@@ -334,11 +334,11 @@ void Win32Form::createControls() {
         const wchar_t* className = L"STATIC";
         DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
         DWORD exStyle = 0;
-        std::wstring caption = widen(spec.caption);
-        switch (spec.kind) {
+        std::wstring caption = widen(layout.caption);
+        switch (layout.kind) {
         case tk::ControlKind::Label:
-            style |= SS_NOTIFY | (spec.centred ? SS_CENTER : SS_LEFT);
-            if (spec.border)
+            style |= SS_NOTIFY | (layout.centred ? SS_CENTER : SS_LEFT);
+            if (layout.border)
                 style |= SS_SUNKEN;
             break;
         case tk::ControlKind::TextBox:
@@ -349,12 +349,12 @@ void Win32Form::createControls() {
         case tk::ControlKind::PictureBox:
             className = pictureClass;
             style |= WS_TABSTOP;
-            if (spec.border)
+            if (layout.border)
                 exStyle |= WS_EX_CLIENTEDGE;
             caption.clear();
             break;
         case tk::ControlKind::Frame:
-            if (spec.border) {
+            if (layout.border) {
                 className = L"BUTTON";
                 style |= BS_GROUPBOX;
             } else {
@@ -380,32 +380,32 @@ void Win32Form::createControls() {
             break;
         case tk::ControlKind::Button:
             className = L"BUTTON";
-            style |= WS_TABSTOP | (spec.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            style |= WS_TABSTOP | (layout.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             break;
         case tk::ControlKind::Timer:
             break;
         }
-        if (spec.visible)
+        if (layout.visible)
             style |= WS_VISIBLE;
-        if (!spec.enabled)
+        if (!layout.enabled)
             style |= WS_DISABLED;
 
         // Made in place, with its font, so nothing is moved or redrawn afterwards.
         c.pixels_ = placement(c, dpi_);
         c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, c.pixels_.left, c.pixels_.top,
                                   c.pixels_.right - c.pixels_.left, c.pixels_.bottom - c.pixels_.top, hwnd_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + spec.id)),
-                                  instance, spec.kind == tk::ControlKind::PictureBox ? &c : nullptr);
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + layout.id)),
+                                  instance, layout.kind == tk::ControlKind::PictureBox ? &c : nullptr);
         if (!c.hwnd_)
             continue;
-        SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(spec.font)), FALSE);
-        if (spec.kind == tk::ControlKind::Image)
-            c.icon_.reset(loadIcon(instance, spec.picture, c.pixels_.right - c.pixels_.left,
+        SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
+        if (layout.kind == tk::ControlKind::Image)
+            c.icon_.reset(loadIcon(instance, layout.picture, c.pixels_.right - c.pixels_.left,
                                    c.pixels_.bottom - c.pixels_.top));
-        if (spec.kind == tk::ControlKind::TextBox && spec.maxLength > 0)
-            SendMessageW(c.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(spec.maxLength), 0);
-        if (tooltip_ && spec.tooltip) {
-            std::wstring tip = widen(spec.tooltip);
+        if (layout.kind == tk::ControlKind::TextBox && layout.maxLength > 0)
+            SendMessageW(c.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
+        if (tooltip_ && layout.tooltip) {
+            std::wstring tip = widen(layout.tooltip);
             TTTOOLINFOW info{};
             info.cbSize = sizeof info;
             info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -449,7 +449,7 @@ void Win32Form::setZOrder() {
 
 HFONT Win32Form::fontFor(const tk::FontSpec& font) {
     for (auto& entry : fonts_)
-        if (sameFont(entry.spec, font))
+        if (sameFont(entry.layout, font))
             return entry.font.get();
     const double points = font.face ? font.points : defaultPoints;
     const std::wstring face = font.face ? widen(font.face) : std::wstring(defaultFace);
@@ -608,14 +608,14 @@ HBRUSH Win32Form::colorControl(HDC dc, HWND child, bool edit) {
     Win32Control* c = controlOf(child);
     if (!c)
         return nullptr;
-    const auto& spec = c->spec_;
-    if (spec.foreColor)
-        SetTextColor(dc, *spec.foreColor);
-    if (spec.kind == tk::ControlKind::Frame && spec.backColor && c->backBrush_) {
-        SetBkColor(dc, *spec.backColor);
+    const auto& layout = c->spec_;
+    if (layout.foreColor)
+        SetTextColor(dc, *layout.foreColor);
+    if (layout.kind == tk::ControlKind::Frame && layout.backColor && c->backBrush_) {
+        SetBkColor(dc, *layout.backColor);
         return c->backBrush_.get();
     }
-    if (spec.transparent) {
+    if (layout.transparent) {
         SetBkMode(dc, TRANSPARENT);
         Win32Control* container = containerOf(*c);
         if (container && container->backBrush_)
@@ -624,9 +624,9 @@ HBRUSH Win32Form::colorControl(HDC dc, HWND child, bool edit) {
     }
     if (edit) {
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return spec.foreColor ? GetSysColorBrush(COLOR_WINDOW) : nullptr;
+        return layout.foreColor ? GetSysColorBrush(COLOR_WINDOW) : nullptr;
     }
-    if (spec.foreColor) {
+    if (layout.foreColor) {
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return GetSysColorBrush(COLOR_BTNFACE);
     }

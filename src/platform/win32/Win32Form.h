@@ -18,7 +18,7 @@ class Win32Form;
 // Child window (or timer) made from one row of a layout table.
 class Win32Control final : public tk::Control {
 public:
-    Win32Control(Win32Form& form, const tk::ControlSpec& spec) : form_(form), spec_(spec) {}
+    Win32Control(Win32Form& form, const tk::ControlSpec& layout) : form_(form), spec_(layout) {}
 
     std::string text() const override;
     void setText(std::string_view text) override;
@@ -32,7 +32,7 @@ public:
     void setValue(int value) override;
     void setFocus() override;
 
-    const tk::ControlSpec& spec() const { return spec_; }
+    const tk::ControlSpec& layout() const { return spec_; }
     HWND hwnd() const { return hwnd_; }
 
 private:
@@ -53,7 +53,7 @@ private:
 
 class Win32Form final : public tk::Form {
 public:
-    Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& spec, tk::FormEvents& events);
+    Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents& events);
     ~Win32Form() override;
     Win32Form(const Win32Form&) = delete;
     Win32Form& operator=(const Win32Form&) = delete;
@@ -113,7 +113,7 @@ private:
     std::vector<Win32Control*> panels_;  // borderless frames and outlines, painted by the form
     unique_haccel accelerators_;
     struct FontEntry {
-        tk::FontSpec spec;
+        tk::FontSpec layout;
         unique_hfont font;
     };
     std::vector<FontEntry> fonts_;

@@ -75,8 +75,8 @@ Win32Toolkit::~Win32Toolkit() {
         DestroyCursor(handCursor_);
 }
 
-std::unique_ptr<tk::Form> Win32Toolkit::createForm(const tk::FormSpec& spec, tk::FormEvents& events) {
-    return std::make_unique<Win32Form>(*this, spec, events);
+std::unique_ptr<tk::Form> Win32Toolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {
+    return std::make_unique<Win32Form>(*this, layout, events);
 }
 
 void Win32Toolkit::formCreated(Win32Form* form) {

@@ -20,7 +20,7 @@ public:
     Win32Toolkit(const Win32Toolkit&) = delete;
     Win32Toolkit& operator=(const Win32Toolkit&) = delete;
 
-    std::unique_ptr<tk::Form> createForm(const tk::FormSpec& spec, tk::FormEvents& events) override;
+    std::unique_ptr<tk::Form> createForm(const tk::FormSpec& layout, tk::FormEvents& events) override;
     void copyToClipboard(std::string_view text) override;
     void messageBox(tk::Form* owner, std::string_view text, std::string_view title) override;
     void beep() override;

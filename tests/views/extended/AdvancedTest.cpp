@@ -129,7 +129,7 @@ TEST_F(AdvancedTest, MirrorTickCopiesSwatchThenEachResultBesideItsLabel) {
                                       Ukazatel_Text4, Ukazatel_Text5, Ukazatel_Text6,
                                       Ukazatel_Text7, Ukazatel_Text8, Ukazatel_Text9};
     for (UkazatelId id : sources)
-        stdForm().fake(id).type(std::string("std ") + stdForm().fake(id).spec().name);
+        stdForm().fake(id).type(std::string("std ") + stdForm().fake(id).layout().name);
     stdForm().fake(Ukazatel_Picture1).setBackColor(0x00123456);
     takeAdvancedWrites();
 
@@ -198,7 +198,7 @@ TEST_F(AdvancedTest, BasicLeavesForTheStandardViewAndTheNextOpeningStartsAfresh)
     EXPECT_EQ(api.windowPosCalls.size(), pinCalls); // a new window is a normal one already
     for (AdvancedId id : {Advanced_Text1, Advanced_Text2, Advanced_Text3, Advanced_Text4, Advanced_Text5,
                           Advanced_Text6, Advanced_Text7, Advanced_Text8, Advanced_Text9})
-        EXPECT_EQ(again.fake(id).text(), "0") << again.fake(id).spec().name;
+        EXPECT_EQ(again.fake(id).text(), "0") << again.fake(id).layout().name;
 }
 
 TEST_F(AdvancedTest, CloseBoxEndsTheProgramWhileTheStandardViewIsHidden) {

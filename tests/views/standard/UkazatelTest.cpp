@@ -186,7 +186,7 @@ TEST_F(UkazatelTest, FieldsStayEmptyUntilTheFirstTickFillsThem) {
                                  Ukazatel_Text4, Ukazatel_Text5, Ukazatel_Text6,
                                  Ukazatel_Text7, Ukazatel_Text8, Ukazatel_Text9};
     for (auto id : fields)
-        EXPECT_EQ(field(id).text(), "") << field(id).spec().name;
+        EXPECT_EQ(field(id).text(), "") << field(id).layout().name;
 
     api.screenColor = 0x000000FF;
     tick();
@@ -199,7 +199,7 @@ TEST_F(UkazatelTest, FieldsStayEmptyUntilTheFirstTickFillsThem) {
     EXPECT_EQ(field(Ukazatel_Text5).text(), "FF0000");
     EXPECT_EQ(field(Ukazatel_Text9).text(), "#FF0000");
     for (auto id : {Ukazatel_Text6, Ukazatel_Text7, Ukazatel_Text8})
-        EXPECT_NE(field(id).text(), "") << field(id).spec().name;
+        EXPECT_NE(field(id).text(), "") << field(id).layout().name;
 }
 
 TEST_F(UkazatelTest, LockFreezesTheReadingAndTheFirstTickAfterUnlockReadsThePointerThen) {
