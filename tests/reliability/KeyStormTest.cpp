@@ -161,8 +161,12 @@ std::string inconsistencies(const Installation& program) {
     if (isEnabled(controlOf(ext, Advanced_Command1)) != closed ||
         isEnabled(controlOf(ext, Advanced_Command2)) != closed)
         out << "the bulk-copy buttons do not match the padlock; ";
-    if (isChecked(controlOf(ext, Advanced_Check1)) != isTopmost(ext))
-        out << "the pin button does not match the stacking order; ";
+    // A pressed button must mean a window on top. The other way round is left to the
+    // pin test: Wine 8 ignores HWND_NOTOPMOST for an owned window lying directly above
+    // its owner, as the extended view does here with no other application's window
+    // between them, so a released pin may leave it on top under Wine alone.
+    if (isChecked(controlOf(ext, Advanced_Check1)) && !isTopmost(ext))
+        out << "the pin button is down but the window is not on top; ";
     if (closed) {
         // A closed padlock means the fields stay put wherever the pointer goes.
         const Reading before = extendedReading(ext);
