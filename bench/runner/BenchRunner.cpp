@@ -9,6 +9,7 @@
 // runs; the lines starting with "#" list the single runs behind it.
 //
 // Usage: zorbinka_bench_runner [--seconds=S] [--runs=N] [--startups=N]
+// (--runs=0 measures start-up, size and nothing else.)
 
 #include "LaunchedProgram.h"
 #include "ProcStat.h"
@@ -62,7 +63,7 @@ Options parseOptions(int argc, char** argv) {
         if (const auto seconds = value("--seconds"))
             options.window = milliseconds(static_cast<long long>(*seconds * 1000));
         else if (const auto runs = value("--runs"))
-            options.runs = std::max(1, static_cast<int>(*runs));
+            options.runs = std::max(0, static_cast<int>(*runs));
         else if (const auto startups = value("--startups"))
             options.startups = std::max(1, static_cast<int>(*startups));
         else
@@ -299,28 +300,53 @@ bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& 
 
 // ---- Start-up ---------------------------------------------------------------------------
 
+// The top-level windows of one thread with the given class. Only that thread's windows
+// are listed, so looking costs the window system little while the program starts.
+std::vector<HWND> threadWindows(DWORD threadId, const std::string& className) {
+    struct Search {
+        const std::string& className;
+        std::vector<HWND> found;
+    } search{className, {}};
+    EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            if (e2e::classOf(window) == s.className)
+                s.found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // Milliseconds from just before the process is created to the first look that finds
-// its field filled.
+// its field filled. The field is looked up until it exists and then kept.
 std::optional<double> startupMilliseconds(const std::filesystem::path& exe,
                                           const std::function<HWND(DWORD)>& fieldOf) {
     LaunchedProgram process(exe);
     if (!process.started())
         return std::nullopt;
     const auto deadline = process.launchedAt() + 20s;
+    HWND field = nullptr;
     while (Clock::now() < deadline) {
-        if (hasText(fieldOf(process.id())))
+        if (!field)
+            field = fieldOf(process.mainThreadId());
+        if (hasText(field))
             return duration<double, std::milli>(Clock::now() - process.launchedAt()).count();
         e2e::pumpFor(1ms);
     }
     return std::nullopt;
 }
 
-HWND programField(DWORD processId) {
-    return e2e::controlOf(standardViewOf(processId), Ukazatel_Text4);
+HWND programField(DWORD threadId) {
+    for (HWND form : threadWindows(threadId, "ZorbinkaForm"))
+        if (!e2e::controlOf(form, Advanced_Image13))
+            return e2e::controlOf(form, Ukazatel_Text4);
+    return nullptr;
 }
 
-HWND baselineField(DWORD processId) {
-    const auto windows = e2e::windowsOf(processId, "ZorbinkaBaselineStartup");
+HWND baselineField(DWORD threadId) {
+    const auto windows = threadWindows(threadId, "ZorbinkaBaselineStartup");
     return windows.empty() ? nullptr : GetDlgItem(windows.front(), baselineFieldId);
 }
 

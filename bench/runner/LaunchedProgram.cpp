@@ -136,6 +136,7 @@ LaunchedProgram::LaunchedProgram(const std::filesystem::path& exe) {
     CloseHandle(info.hThread);
     process_ = info.hProcess;
     processId_ = info.dwProcessId;
+    threadId_ = info.dwThreadId;
     folderName_ = asciiOf(name);
 }
 

@@ -32,6 +32,8 @@ public:
 
     bool started() const { return process_ != nullptr; }
     DWORD id() const { return processId_; }
+    // The thread the program started with, the one that makes its windows.
+    DWORD mainThreadId() const { return threadId_; }
     // Taken just before the process was created.
     Clock::time_point launchedAt() const { return launchedAt_; }
 
@@ -46,6 +48,7 @@ private:
     std::string folderName_;
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;
+    DWORD threadId_ = 0;
     Clock::time_point launchedAt_{};
     int linuxPid_ = 0;
 };

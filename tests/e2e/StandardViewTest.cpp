@@ -49,6 +49,33 @@ INSTANTIATE_TEST_SUITE_P(BoardColours, StandardViewReading,
                          ::testing::Values(RedPatch, BlackPatch, WhitePatch, BluePatch, MidPatch),
                          [](const auto& info) { return nameOfPatch(info.param); });
 
+// The controls are stacked as made: the swatch and fields in their tab order on top,
+// so Tab walks them in that order and each field shows above the caption line it sits on.
+TEST_F(StandardViewTest, TabWalksTheSwatchAndFieldsInTabOrderAndFieldsLieAboveTheirCaptions) {
+    ASSERT_TRUE(activate(view));
+    const std::vector<int> tabOrder{Ukazatel_Picture1, Ukazatel_Text1, Ukazatel_Text2,   Ukazatel_Text3,
+                                    Ukazatel_Text4,    Ukazatel_Text5, Ukazatel_Text6,   Ukazatel_Text7,
+                                    Ukazatel_Text8,    Ukazatel_Text9, Ukazatel_Picture1};
+    const HWND swatch = controlOf(view, Ukazatel_Picture1);
+    clickCentreOf(swatch);
+    ASSERT_TRUE(pollUntil([&] { return focusOf(view) == swatch; }));
+    std::vector<int> walked{Ukazatel_Picture1};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        const HWND before = focusOf(view);
+        pressKey(VK_TAB);
+        pollUntil([&] { return focusOf(view) != before; });
+        walked.push_back(GetDlgCtrlID(focusOf(view)) - controlIdBase);
+    }
+    EXPECT_EQ(walked, tabOrder);
+
+    for (int field : {Ukazatel_Text1, Ukazatel_Text6, Ukazatel_Text9, Ukazatel_Text4}) {
+        RECT rect{};
+        GetWindowRect(controlOf(view, field), &rect);
+        const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        EXPECT_EQ(WindowFromPoint(centre), controlOf(view, field)) << "field " << field;
+    }
+}
+
 struct LockKey {
     const char* name;
     WORD key;

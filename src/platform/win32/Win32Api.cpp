@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Api.h"
 
+#include "platform/win32/SystemLibrary.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -37,7 +39,11 @@ bool Win32Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, 
 }
 
 void Win32Api::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
-    ::ShellExecuteA(reinterpret_cast<HWND>(window), operation, file, nullptr, nullptr, SW_SHOWNORMAL);
+    // The shell is loaded on the first link opened, not at every start.
+    static const auto shellExecute =
+        systemFunctionAs<decltype(&::ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
+    if (shellExecute)
+        shellExecute(reinterpret_cast<HWND>(window), operation, file, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 } // namespace zorbinka::win32

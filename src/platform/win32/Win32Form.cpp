@@ -233,19 +233,23 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& layout, tk::Form
 
     HMENU menu = nullptr;
     if (!layout.menu.empty()) {
+        // Filled before the window is made, so the menu bar is laid out only once.
         menu = CreateMenu();
         menu_ = menu;
+        createMenu();
     }
     // Sized for the system DPI at once; resized only when its monitor has another one.
     dpi_ = systemDpi();
     const SIZE guess = frameSize(style, exStyle, menu != nullptr);
     CreateWindowExW(exStyle, formClass, widen(layout.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                     guess.cx, guess.cy, nullptr, menu, toolkit.instance(), this);
-    if (!hwnd_)
+    if (!hwnd_) {
+        if (menu)
+            DestroyMenu(menu);
+        menu_ = nullptr;
         return;
+    }
     toolkit_.formCreated(this);
-    if (menu)
-        createMenu();
     dpi_ = dpiForWindow(hwnd_);
     createControls();
     loadFormIcons();
@@ -302,17 +306,15 @@ void Win32Form::createMenu() {
     }
     if (!accels.empty())
         accelerators_.reset(CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size())));
-    DrawMenuBar(hwnd_);
 }
 
 void Win32Form::createControls() {
-    HINSTANCE instance = toolkit_.instance();
     const bool anyTooltip = std::any_of(spec_.controls.begin(), spec_.controls.end(),
                                         [](const auto& c) { return c.tooltip != nullptr; });
     if (anyTooltip)
-        tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                   WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance, nullptr);
+        tooltip_ = CreateWindowExW(
+            WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, toolkit_.instance(), nullptr);
     if (tooltip_)
         SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
@@ -325,111 +327,41 @@ void Win32Form::createControls() {
         if (layout.backColor)
             c.backBrush_.reset(CreateSolidBrush(*layout.backColor));
 
-        if (layout.kind == tk::ControlKind::Timer) {
-            if (layout.enabled)
-                c.setEnabled(true);
-            continue;
+        if (layout.kind == tk::ControlKind::Timer && layout.enabled) {
+            c.setEnabled(true);
+            PostMessageW(hwnd_, firstTimerMessage, childIdBase + layout.id, 0);
         }
-
-        const wchar_t* className = L"STATIC";
-        DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-        DWORD exStyle = 0;
-        std::wstring caption = widen(layout.caption);
-        switch (layout.kind) {
-        case tk::ControlKind::Label:
-            style |= SS_NOTIFY | (layout.centred ? SS_CENTER : SS_LEFT);
-            if (layout.border)
-                style |= SS_SUNKEN;
-            break;
-        case tk::ControlKind::TextBox:
-            className = L"EDIT";
-            style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
-            exStyle |= WS_EX_CLIENTEDGE;
-            break;
-        case tk::ControlKind::PictureBox:
-            className = pictureClass;
-            style |= WS_TABSTOP;
-            if (layout.border)
-                exStyle |= WS_EX_CLIENTEDGE;
-            caption.clear();
-            break;
-        case tk::ControlKind::Frame:
-            if (layout.border) {
-                className = L"BUTTON";
-                style |= BS_GROUPBOX;
-            } else {
-                // A plain coloured panel has no window: the form paints it beneath
-                // the controls it holds.
-                c.pixels_ = placement(c, dpi_);
-                panels_.push_back(&c);
-                continue;
-            }
-            break;
-        case tk::ControlKind::Image:
-            style |= SS_OWNERDRAW | SS_NOTIFY;
-            caption.clear();
-            break;
-        case tk::ControlKind::Shape:
-            // Outlines have no window either: a window would hide what lies inside.
+        // A plain coloured panel and an outline have no window: the form paints them
+        // beneath the controls (a window would hide what lies inside).
+        if (paintedByForm(layout)) {
             c.pixels_ = placement(c, dpi_);
             panels_.push_back(&c);
-            continue;
-        case tk::ControlKind::CheckBox:
-            className = L"BUTTON";
-            style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE;
-            break;
-        case tk::ControlKind::Button:
-            className = L"BUTTON";
-            style |= WS_TABSTOP | (layout.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-            break;
-        case tk::ControlKind::Timer:
-            break;
-        }
-        if (layout.visible)
-            style |= WS_VISIBLE;
-        if (!layout.enabled)
-            style |= WS_DISABLED;
-
-        // Made in place, with its font, so nothing is moved or redrawn afterwards.
-        c.pixels_ = placement(c, dpi_);
-        c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, c.pixels_.left, c.pixels_.top,
-                                  c.pixels_.right - c.pixels_.left, c.pixels_.bottom - c.pixels_.top, hwnd_,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + layout.id)),
-                                  instance, layout.kind == tk::ControlKind::PictureBox ? &c : nullptr);
-        if (!c.hwnd_)
-            continue;
-        SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
-        if (layout.kind == tk::ControlKind::Image)
-            c.icon_.reset(loadIcon(instance, layout.picture, c.pixels_.right - c.pixels_.left,
-                                   c.pixels_.bottom - c.pixels_.top));
-        if (layout.kind == tk::ControlKind::TextBox && layout.maxLength > 0)
-            SendMessageW(c.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
-        if (tooltip_ && layout.tooltip) {
-            std::wstring tip = widen(layout.tooltip);
-            TTTOOLINFOW info{};
-            info.cbSize = sizeof info;
-            info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-            info.hwnd = hwnd_;
-            info.uId = reinterpret_cast<UINT_PTR>(c.hwnd_);
-            info.lpszText = tip.data();
-            SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
         }
     }
-    setZOrder();
+    // Each child is made at the bottom of its siblings, so making them in stacking
+    // order sets the z-order (and with it the tab order) without moving any of them.
+    for (auto* c : stackingOrder())
+        createChild(*c);
+}
+
+bool Win32Form::paintedByForm(const tk::ControlSpec& layout) {
+    return layout.kind == tk::ControlKind::Shape || (layout.kind == tk::ControlKind::Frame && !layout.border);
 }
 
 // Tab order follows the z-order of the children: focusable controls first in their tab
 // order, then the other controls, then the frames beneath everything they hold.
-void Win32Form::setZOrder() {
-    std::vector<Win32Control*> order;
-    std::vector<Win32Control*> tabStops, others, frames, panels;
+std::vector<Win32Control*> Win32Form::stackingOrder() const {
+    std::vector<Win32Control*> tabStops, others, frames;
     for (auto* c : ordered_) {
-        if (!c->hwnd_)
+        const auto kind = c->spec_.kind;
+        if (kind == tk::ControlKind::Timer || paintedByForm(c->spec_))
             continue;
-        if (c->spec_.tabIndex != tk::noTabStop && (GetWindowLongW(c->hwnd_, GWL_STYLE) & WS_TABSTOP))
+        const bool focusable = kind == tk::ControlKind::TextBox || kind == tk::ControlKind::PictureBox ||
+                               kind == tk::ControlKind::CheckBox || kind == tk::ControlKind::Button;
+        if (focusable && c->spec_.tabIndex != tk::noTabStop)
             tabStops.push_back(c);
-        else if (c->spec_.kind == tk::ControlKind::Frame)
-            (c->spec_.border ? frames : panels).push_back(c);
+        else if (kind == tk::ControlKind::Frame)
+            frames.push_back(c);
         else
             others.push_back(c);
     }
@@ -441,10 +373,86 @@ void Win32Form::setZOrder() {
         return static_cast<long long>(c->spec_.width) * c->spec_.height;
     };
     std::stable_sort(others.begin(), others.end(), [&](auto* a, auto* b) { return area(a) < area(b); });
-    for (auto* group : {&tabStops, &others, &frames, &panels})
-        order.insert(order.end(), group->begin(), group->end());
-    for (auto* c : order)
-        SetWindowPos(c->hwnd_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    std::vector<Win32Control*> order = std::move(tabStops);
+    order.insert(order.end(), others.begin(), others.end());
+    order.insert(order.end(), frames.begin(), frames.end());
+    return order;
+}
+
+void Win32Form::createChild(Win32Control& c) {
+    const auto& layout = c.spec_;
+    HINSTANCE instance = toolkit_.instance();
+    const wchar_t* className = L"STATIC";
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    std::wstring caption = widen(layout.caption);
+    switch (layout.kind) {
+    case tk::ControlKind::Label:
+        style |= SS_NOTIFY | (layout.centred ? SS_CENTER : SS_LEFT);
+        if (layout.border)
+            style |= SS_SUNKEN;
+        break;
+    case tk::ControlKind::TextBox:
+        className = L"EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
+        exStyle |= WS_EX_CLIENTEDGE;
+        break;
+    case tk::ControlKind::PictureBox:
+        className = pictureClass;
+        style |= WS_TABSTOP;
+        if (layout.border)
+            exStyle |= WS_EX_CLIENTEDGE;
+        caption.clear();
+        break;
+    case tk::ControlKind::Frame:
+        className = L"BUTTON";
+        style |= BS_GROUPBOX;
+        break;
+    case tk::ControlKind::Image:
+        style |= SS_OWNERDRAW | SS_NOTIFY;
+        caption.clear();
+        break;
+    case tk::ControlKind::CheckBox:
+        className = L"BUTTON";
+        style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE;
+        break;
+    case tk::ControlKind::Button:
+        className = L"BUTTON";
+        style |= WS_TABSTOP | (layout.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+    case tk::ControlKind::Shape:
+    case tk::ControlKind::Timer:
+        return;
+    }
+    if (layout.visible)
+        style |= WS_VISIBLE;
+    if (!layout.enabled)
+        style |= WS_DISABLED;
+
+    // Made in place, with its font, so nothing is moved or redrawn afterwards.
+    c.pixels_ = placement(c, dpi_);
+    c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, c.pixels_.left, c.pixels_.top,
+                              c.pixels_.right - c.pixels_.left, c.pixels_.bottom - c.pixels_.top, hwnd_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + layout.id)),
+                              instance, layout.kind == tk::ControlKind::PictureBox ? &c : nullptr);
+    if (!c.hwnd_)
+        return;
+    SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
+    if (layout.kind == tk::ControlKind::Image)
+        c.icon_.reset(loadIcon(instance, layout.picture, c.pixels_.right - c.pixels_.left,
+                               c.pixels_.bottom - c.pixels_.top));
+    if (layout.kind == tk::ControlKind::TextBox && layout.maxLength > 0)
+        SendMessageW(c.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
+    if (tooltip_ && layout.tooltip) {
+        std::wstring tip = widen(layout.tooltip);
+        TTTOOLINFOW info{};
+        info.cbSize = sizeof info;
+        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        info.hwnd = hwnd_;
+        info.uId = reinterpret_cast<UINT_PTR>(c.hwnd_);
+        info.lpszText = tip.data();
+        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    }
 }
 
 HFONT Win32Form::fontFor(const tk::FontSpec& font) {
@@ -698,7 +706,8 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             events_.onClick(id);
         return 0;
     }
-    case WM_TIMER: {
+    case WM_TIMER:
+    case firstTimerMessage: {
         if (detached_)
             return 0;
         const int id = static_cast<int>(wParam) - childIdBase;

@@ -74,6 +74,10 @@ public:
     Win32Toolkit& toolkit() { return toolkit_; }
 
     static constexpr int childIdBase = 1000; // keeps ids clear of IDOK and IDCANCEL
+    // Posted once for each timer that runs from the form's creation: its first event
+    // comes as soon as the message loop runs, ahead of the first paint, instead of one
+    // interval later behind it (WM_TIMER is the last message a queue hands out).
+    static constexpr UINT firstTimerMessage = WM_APP + 1;
     static void registerClasses(HINSTANCE instance);
     // The form behind a top-level window of this toolkit, or nullptr.
     static Win32Form* fromWindow(HWND window);
@@ -87,7 +91,9 @@ private:
     void applyDpi(UINT dpi);
     RECT placement(const Win32Control& control, UINT dpi) const;
     void loadFormIcons();
-    void setZOrder();
+    static bool paintedByForm(const tk::ControlSpec& layout);
+    std::vector<Win32Control*> stackingOrder() const;
+    void createChild(Win32Control& control);
     HFONT fontFor(const tk::FontSpec& font);
     Win32Control* controlOf(HWND child);
     Win32Control* containerOf(const Win32Control& control);

@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Toolkit.h"
 
 #include "platform/win32/Handles.h"
+#include "platform/win32/SystemLibrary.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Form.h"
 #include "resources/ResourceIds.h"
@@ -236,17 +237,26 @@ tk::VersionNumbers Win32Toolkit::versionNumbers() {
     tk::VersionNumbers fallback{static_cast<std::int16_t>(build::versionMajor),
                                 static_cast<std::int16_t>(build::versionMinor),
                                 static_cast<std::int16_t>(build::versionRevision)};
+    // Version information is read only when the About window asks for it.
+    static const auto infoSize =
+        systemFunctionAs<decltype(&::GetFileVersionInfoSizeW)>(L"version.dll", "GetFileVersionInfoSizeW");
+    static const auto infoRead =
+        systemFunctionAs<decltype(&::GetFileVersionInfoW)>(L"version.dll", "GetFileVersionInfoW");
+    static const auto infoQuery =
+        systemFunctionAs<decltype(&::VerQueryValueW)>(L"version.dll", "VerQueryValueW");
+    if (!infoSize || !infoRead || !infoQuery)
+        return fallback;
     const std::wstring path = modulePath();
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    const DWORD size = infoSize(path.c_str(), &ignored);
     if (size == 0)
         return fallback;
     std::vector<unsigned char> data(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()))
+    if (!infoRead(path.c_str(), 0, size, data.data()))
         return fallback;
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+    if (!infoQuery(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
         length < sizeof(VS_FIXEDFILEINFO))
         return fallback;
     return {static_cast<std::int16_t>(HIWORD(info->dwFileVersionMS)),
