@@ -164,13 +164,14 @@ enum State {
     BulkCopyWait,
     BaselineStill,
     BaselineMoving,
+    FieldsMoving,
     stateCount
 };
 
 constexpr const char* stateNames[stateCount] = {
     "standard following, still", "standard following, moving", "standard locked",
     "extended following, still", "extended following, moving", "bulk-copy wait",
-    "baseline tick, still",      "baseline tick, moving"};
+    "baseline tick, still",      "baseline tick, moving",      "bare fields, moving"};
 
 struct Figures {
     std::array<std::vector<double>, stateCount> cpu;
@@ -298,6 +299,23 @@ bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& 
     return true;
 }
 
+// The floor that nine edit boxes set: a bare window rewriting nine of them whenever the
+// pixel changes, with the pointer doing what it does for the program.
+bool runFieldsBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
+    LaunchedProgram baseline(besideThisProgram(L"zorbinka_baseline_fields.exe"));
+    const auto shown = [&] {
+        const auto windows = e2e::windowsOf(baseline.id(), "ZorbinkaBaselineFields");
+        return !windows.empty() && e2e::isShown(windows.front());
+    };
+    if (!baseline.started() || !e2e::pollUntil(shown, 20s)) {
+        note("the baseline fields program did not start");
+        return false;
+    }
+    settle(board);
+    figures.add(FieldsMoving, percentOfCore(baseline, board, true, options.window));
+    return true;
+}
+
 // ---- Start-up ---------------------------------------------------------------------------
 
 // The top-level windows of one thread with the given class. Only that thread's windows
@@ -422,7 +440,9 @@ int run(int argc, char** argv) {
         if (i % 2 == 0) {
             runProgram(figures, board, options);
             runBaseline(figures, board, options);
+            runFieldsBaseline(figures, board, options);
         } else {
+            runFieldsBaseline(figures, board, options);
             runBaseline(figures, board, options);
             runProgram(figures, board, options);
         }
@@ -438,6 +458,11 @@ int run(int argc, char** argv) {
         1.2);
     row("Extended view following, pointer moving", cpu[ExtendedMoving], cpu[BaselineMoving], "% core",
         "ratio", 2);
+    // Not goals: what the program costs beyond nine edit boxes rewritten per colour.
+    row("Standard view moving, against a bare window rewriting nine edit boxes", cpu[StandardMoving],
+        cpu[FieldsMoving], "% core", "none", 0);
+    row("Extended view moving, against a bare window rewriting nine edit boxes", cpu[ExtendedMoving],
+        cpu[FieldsMoving], "% core", "none", 0);
     row("Extended view, bulk-copy wait", cpu[BulkCopyWait], cpu[BaselineStill], "% core", "max", 1);
     row("Start-up to first filled field", figures.programStartup, figures.baselineStartup, "ms", "ratio",
         1.3);
