@@ -8,6 +8,10 @@
 
 #include "BuildInfo.h"
 
+#include <windows.h>
+
+#include <winver.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
