@@ -124,6 +124,7 @@ void Win32Control::setText(std::string_view text) {
     SetWindowTextW(hwnd_, widen(text).c_str());
     knownText_ = text;
     textKnown_ = true;
+    form_.changed_ = true;
 }
 
 bool Win32Control::visible() const {
@@ -166,8 +167,10 @@ void Win32Control::setBackColor(ColorValue color) {
     // Only panels paint with a brush of their own; the swatch fills with the DC brush.
     if (spec_.kind == tk::ControlKind::Frame)
         backBrush_.reset(CreateSolidBrush(color));
-    if (hwnd_)
+    if (hwnd_) {
         InvalidateRect(hwnd_, nullptr, TRUE);
+        form_.changed_ = true;
+    }
 }
 
 int Win32Control::value() const {
@@ -712,8 +715,15 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         const int id = static_cast<int>(wParam) - childIdBase;
         auto it = controls_.find(id);
-        if (it != controls_.end() && it->second->timerRunning_)
-            events_.onTimer(id);
+        if (it == controls_.end() || !it->second->timerRunning_)
+            return 0;
+        changed_ = false;
+        events_.onTimer(id);
+        // What a tick changed is painted at once, in one pass over the window and its
+        // children, rather than child by child as each WM_PAINT comes round. The first
+        // event leaves the first paint of the whole window to the message loop.
+        if (changed_ && message == WM_TIMER && !detached_ && IsWindowVisible(hwnd_))
+            UpdateWindow(hwnd_);
         return 0;
     }
     case WM_CLOSE:

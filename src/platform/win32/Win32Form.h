@@ -114,6 +114,7 @@ private:
     UINT dpi_ = 96;
     bool shownOnce_ = false;
     bool unloading_ = false;
+    bool changed_ = false; // a control's text or colour changed since the last timer event
     std::map<int, std::unique_ptr<Win32Control>> controls_;
     std::vector<Win32Control*> ordered_; // layout order
     std::vector<Win32Control*> panels_;  // borderless frames and outlines, painted by the form
