@@ -53,7 +53,7 @@ else
     printf 'row\tNine texts of one colour (native)\t-\t-\tns\tmax\t100\n' >"$native_records"
 fi
 
-echo "== Wine measurements (under three minutes with the default options)" >&2
+echo "== Wine measurements (about four minutes with the default options)" >&2
 # shellcheck source=xvfb-env.sh
 source scripts/xvfb-env.sh
 stop_wine() { wineserver -k 2>/dev/null || true; }
