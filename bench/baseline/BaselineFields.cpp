@@ -3,25 +3,18 @@
 // each (no swatch, no conversion worth the name). With the pointer moving, the real
 // program is set against this one to show what the nine fields alone cost.
 
-#include <windows.h>
+#include "BareWindow.h"
 
 #include <cwchar>
 
 namespace {
 
-constexpr UINT_PTR tickTimer = 1;
-constexpr UINT tickMilliseconds = 10;
 constexpr int fieldCount = 9;
-
 HWND fields[fieldCount] = {};
 COLORREF shown = CLR_INVALID;
 
 void tick() {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    const COLORREF pixel = GetPixel(display, cursor.x, cursor.y);
-    DeleteDC(display);
+    const COLORREF pixel = zorbinka::bench::bare::pixelUnderPointer();
     if (pixel == shown)
         return;
     shown = pixel;
@@ -40,42 +33,16 @@ void tick() {
         SetWindowTextW(fields[i], text[i]);
 }
 
-LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_TIMER:
-        if (wParam == tickTimer)
-            tick();
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"ZorbinkaBaselineFields";
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"Baseline fields", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 420, 160, nullptr, nullptr, instance, nullptr);
+    using namespace zorbinka::bench;
+    HWND window = bare::createWindow(instance, L"ZorbinkaBaselineFields", L"Baseline fields", 420, 160);
     for (int i = 0; i < fieldCount; ++i)
         fields[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL,
                                     10 + (i % 3) * 130, 10 + (i / 3) * 30, 120, 24, window, nullptr, instance,
                                     nullptr);
-    SetTimer(window, tickTimer, tickMilliseconds, nullptr);
+    bare::startTicking(window, tick);
     ShowWindow(window, show);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return bare::runMessageLoop();
 }

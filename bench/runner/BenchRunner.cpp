@@ -282,16 +282,22 @@ bool runProgram(Figures& figures, const e2e::ColorBoard& board, const Options& o
     return true;
 }
 
-bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
-    LaunchedProgram baseline(besideThisProgram(L"zorbinka_baseline_tick.exe"));
+// True once the baseline's window is on screen; a note says which one did not start.
+bool baselineShown(const LaunchedProgram& baseline, const std::string& windowClass) {
     const auto shown = [&] {
-        const auto windows = e2e::windowsOf(baseline.id(), "ZorbinkaBaselineTick");
+        const auto windows = e2e::windowsOf(baseline.id(), windowClass);
         return !windows.empty() && e2e::isShown(windows.front());
     };
-    if (!baseline.started() || !e2e::pollUntil(shown, 20s)) {
-        note("the baseline tick program did not start");
+    if (baseline.started() && e2e::pollUntil(shown, 20s))
+        return true;
+    note("the baseline with windows of class " + windowClass + " did not start");
+    return false;
+}
+
+bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
+    LaunchedProgram baseline(besideThisProgram(L"zorbinka_baseline_tick.exe"));
+    if (!baselineShown(baseline, "ZorbinkaBaselineTick"))
         return false;
-    }
     settle(board);
     figures.add(BaselineStill, percentOfCore(baseline, board, false, options.window));
     figures.add(BaselineMoving, percentOfCore(baseline, board, true, options.window));
@@ -303,14 +309,8 @@ bool runBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& 
 // pixel changes, with the pointer doing what it does for the program.
 bool runFieldsBaseline(Figures& figures, const e2e::ColorBoard& board, const Options& options) {
     LaunchedProgram baseline(besideThisProgram(L"zorbinka_baseline_fields.exe"));
-    const auto shown = [&] {
-        const auto windows = e2e::windowsOf(baseline.id(), "ZorbinkaBaselineFields");
-        return !windows.empty() && e2e::isShown(windows.front());
-    };
-    if (!baseline.started() || !e2e::pollUntil(shown, 20s)) {
-        note("the baseline fields program did not start");
+    if (!baselineShown(baseline, "ZorbinkaBaselineFields"))
         return false;
-    }
     settle(board);
     figures.add(FieldsMoving, percentOfCore(baseline, board, true, options.window));
     return true;
