@@ -1,6 +1,7 @@
 #include "LaunchedProgram.h"
 
 #include "ProcStat.h"
+#include "e2e/Program.h"
 
 #include <psapi.h>
 
@@ -124,28 +125,18 @@ LaunchedProgram::LaunchedProgram(const std::filesystem::path& exe) {
     if (error || !CopyFileW(exe.c_str(), copy.c_str(), FALSE))
         return;
 
-    std::wstring commandLine = L"\"" + copy.wstring() + L"\"";
-    const auto workingFolder = folder_.parent_path();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
     launchedAt_ = Clock::now();
-    if (!CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.c_str(), &startup, &info))
+    const e2e::StartedProcess started = e2e::startProcess(copy, folder_.parent_path());
+    if (!started.process)
         return;
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    processId_ = info.dwProcessId;
-    threadId_ = info.dwThreadId;
+    process_ = started.process;
+    processId_ = started.processId;
+    threadId_ = started.threadId;
     folderName_ = asciiOf(name);
 }
 
 LaunchedProgram::~LaunchedProgram() {
-    if (process_) {
-        TerminateProcess(process_, 1);
-        WaitForSingleObject(process_, 10000);
-        CloseHandle(process_);
-    }
+    e2e::endProcess(process_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

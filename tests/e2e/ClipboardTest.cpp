@@ -6,6 +6,7 @@
 #include "e2e/Poll.h"
 #include "e2e/Reading.h"
 #include "e2e/Session.h"
+#include "e2e/Steps.h"
 #include "e2e/WindowQuery.h"
 #include "views/extended/AdvancedLayout.h"
 
@@ -20,14 +21,7 @@ const std::string sentinel = "nothing copied yet";
 // over the window leave its fields as they are.
 std::unique_ptr<Program> startLockedOnMidColour() {
     auto program = startProgram("Adv\r\n");
-    if (!program)
-        return nullptr;
-    const HWND view = program->extendedView();
-    movePointer(board().centreOf(MidPatch));
-    if (!activate(view) || !pollUntil([&] { return extendedReading(view) == expectedReading(MidPatch); }))
-        return nullptr;
-    pressKey(VK_F5);
-    if (!pollUntil([&] { return textOf(controlOf(view, Advanced_Label3)) == "F6"; }))
+    if (!program || !lockExtendedViewOn(program->extendedView(), board(), MidPatch))
         return nullptr;
     return program;
 }

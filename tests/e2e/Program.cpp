@@ -57,6 +57,32 @@ std::filesystem::path programUnderTest() {
     return path;
 }
 
+StartedProcess startProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder) {
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingFolder.c_str(), &startup, &info))
+        return {};
+    CloseHandle(info.hThread);
+    return {info.hProcess, info.dwProcessId, info.dwThreadId};
+}
+
+bool stillRunning(HANDLE process) {
+    return process && WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+}
+
+void endProcess(HANDLE process) {
+    if (!process)
+        return;
+    if (stillRunning(process)) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 10000);
+    }
+    CloseHandle(process);
+}
+
 Program::Program(std::optional<std::string> viewModeFile) : folder_(freshFolder()) {
     becomeDpiAware();
     const auto exe = folder_ / L"zorbinka.exe";
@@ -67,34 +93,22 @@ Program::Program(std::optional<std::string> viewModeFile) : folder_(freshFolder(
         file << *viewModeFile;
     }
     // Started from another folder, so the program must find its file beside itself.
-    const auto workingFolder = folder_.parent_path();
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.c_str(), &startup, &info))
+    const StartedProcess started = startProcess(exe, folder_.parent_path());
+    if (!started.process)
         return;
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    processId_ = info.dwProcessId;
+    process_ = started.process;
+    processId_ = started.processId;
     WaitForInputIdle(process_, 10000);
 }
 
 Program::~Program() {
-    if (process_) {
-        if (running()) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, 10000);
-        }
-        CloseHandle(process_);
-    }
+    endProcess(process_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
 
 bool Program::running() const {
-    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+    return stillRunning(process_);
 }
 
 bool Program::exits(std::chrono::milliseconds timeout) const {
@@ -114,11 +128,17 @@ FILETIME Program::viewModeFileTime() const {
     return data.ftLastWriteTime;
 }
 
-HWND Program::standardView() const { return standardViewOf(processId_); }
+HWND Program::standardView() const {
+    return standardViewOf(processId_);
+}
 
-HWND Program::extendedView() const { return extendedViewOf(processId_); }
+HWND Program::extendedView() const {
+    return extendedViewOf(processId_);
+}
 
-HWND Program::aboutWindow() const { return aboutWindowOf(processId_); }
+HWND Program::aboutWindow() const {
+    return aboutWindowOf(processId_);
+}
 
 bool Program::menuShown() const {
     for (HWND menu : windowsOf(processId_, "#32768"))

@@ -17,6 +17,19 @@ namespace zorbinka::e2e {
 // Unix path that Wine reaches through drive Z:), else beside the test program.
 std::filesystem::path programUnderTest();
 
+// A program started as a user starts it: by its full path, with `workingFolder` as its
+// current folder. Its first thread's handle is closed; `process` is null when it did
+// not start.
+struct StartedProcess {
+    HANDLE process = nullptr;
+    DWORD processId = 0;
+    DWORD threadId = 0;
+};
+StartedProcess startProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder);
+bool stillRunning(HANDLE process);
+// Ends the process if it still runs and closes its handle.
+void endProcess(HANDLE process);
+
 class Program {
 public:
     // Starts the program; `viewModeFile` is what nastaveni.dat holds before the start,

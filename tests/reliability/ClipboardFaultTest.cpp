@@ -6,6 +6,7 @@
 #include "e2e/Input.h"
 #include "e2e/Poll.h"
 #include "e2e/Reading.h"
+#include "e2e/Steps.h"
 #include "e2e/WindowQuery.h"
 #include "reliability/Checks.h"
 #include "reliability/Installation.h"
@@ -43,14 +44,8 @@ private:
 // The extended view locked on the colour 200,100,39.
 std::unique_ptr<Installation> startLockedOnMidColour(const std::wstring& folder) {
     auto program = std::make_unique<Installation>(folder);
-    if (!program->writeViewMode("Adv\r\n") || !program->start())
-        return nullptr;
-    const HWND view = program->extendedView();
-    movePointer(board().centreOf(MidPatch));
-    if (!activate(view) || !pollUntil([&] { return extendedReading(view) == expectedReading(MidPatch); }))
-        return nullptr;
-    pressKey(VK_F5);
-    if (!pollUntil([&] { return textOf(controlOf(view, Advanced_Label3)) == "F6"; }))
+    if (!program->writeViewMode("Adv\r\n") || !program->start() ||
+        !lockExtendedViewOn(program->extendedView(), board(), MidPatch))
         return nullptr;
     return program;
 }

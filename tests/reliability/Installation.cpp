@@ -14,7 +14,6 @@ using namespace e2e;
 
 namespace {
 
-
 // Read-only attributes the test set would stop the folder from being removed.
 void clearAttributes(const std::filesystem::path& folder) {
     std::error_code ignored;
@@ -42,13 +41,7 @@ Installation::Installation(const std::wstring& folderName) {
 }
 
 Installation::~Installation() {
-    if (process_) {
-        if (running()) {
-            TerminateProcess(process_, 1);
-            WaitForSingleObject(process_, 10000);
-        }
-        CloseHandle(process_);
-    }
+    endProcess(process_);
     std::error_code ignored;
     clearAttributes(folder_);
     std::filesystem::remove_all(folder_, ignored);
@@ -73,19 +66,13 @@ std::optional<std::string> Installation::viewModeBytes() const {
 bool Installation::start(std::chrono::milliseconds timeout) {
     if (!installed_)
         return false;
-    const auto exe = folder_ / L"zorbinka.exe";
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
     const auto started = Clock::now();
     // Started from another folder, so the program must find its file beside itself.
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder_.parent_path().c_str(), &startup, &info))
+    const StartedProcess launched = startProcess(folder_ / L"zorbinka.exe", folder_.parent_path());
+    if (!launched.process)
         return false;
-    CloseHandle(info.hThread);
-    process_ = info.hProcess;
-    processId_ = info.dwProcessId;
+    process_ = launched.process;
+    processId_ = launched.processId;
     const bool shown = pollUntil(
         [this] {
             for (HWND form : formsOf(processId_))
@@ -99,14 +86,20 @@ bool Installation::start(std::chrono::milliseconds timeout) {
 }
 
 bool Installation::running() const {
-    return process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT;
+    return stillRunning(process_);
 }
 
-HWND Installation::standardView() const { return standardViewOf(processId_); }
+HWND Installation::standardView() const {
+    return standardViewOf(processId_);
+}
 
-HWND Installation::extendedView() const { return extendedViewOf(processId_); }
+HWND Installation::extendedView() const {
+    return extendedViewOf(processId_);
+}
 
-HWND Installation::aboutWindow() const { return aboutWindowOf(processId_); }
+HWND Installation::aboutWindow() const {
+    return aboutWindowOf(processId_);
+}
 
 std::vector<HWND> Installation::dialogs() const {
     return windowsOf(processId_, "#32770");

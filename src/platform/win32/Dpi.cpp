@@ -1,13 +1,15 @@
 #include "platform/win32/Dpi.h"
 
+#include "platform/win32/SystemLibrary.h"
+
 namespace zorbinka::win32 {
 
 namespace {
 
+// User32 functions newer than Windows 7, looked up at run time so the program still
+// starts there.
 template <typename Function> Function user32Function(const char* name) {
-    static HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
-                  : nullptr;
+    return systemFunctionAs<Function>(L"user32.dll", name);
 }
 
 } // namespace

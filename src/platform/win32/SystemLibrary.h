@@ -1,8 +1,9 @@
 #pragma once
 
-// Functions of system libraries that only some commands need (the shell for a link,
-// version information for the About window), loaded the first time they are asked
-// for, so a start of the program does not pay for loading them.
+// Functions of system libraries looked up at run time: those only some commands need
+// (the shell for a link, version information for the About window), loaded the first
+// time they are asked for so a start of the program does not pay for them, and those
+// older versions of Windows lack.
 
 #include <windows.h>
 
