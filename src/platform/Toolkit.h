@@ -183,10 +183,15 @@ public:
     virtual bool waitForEvents(double deadline) = 0;
     // The folder holding the program, UTF-8.
     virtual std::string programFolder() = 0;
+    // The folder the view-mode file lives in, UTF-8: the program's own folder, unless
+    // the platform keeps an installed program's settings elsewhere.
+    virtual std::string settingsFolder() { return programFolder(); }
     virtual VersionNumbers versionNumbers() = 0;
     // Ends the program at once: no handler of any window runs afterwards. (The test
     // double returns; callers return straight after calling it.)
     virtual void endProgram() = 0;
+    // Runs events until the program ends; returns its exit code.
+    virtual int runMessageLoop() = 0;
 };
 
 } // namespace zorbinka::tk

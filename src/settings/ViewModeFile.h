@@ -11,6 +11,10 @@ namespace zorbinka {
 // this keeps letters outside the ANSI code page intact.
 std::filesystem::path pathFromUtf8(std::string_view utf8);
 
+// The same as native path text, without path objects (on Windows they would bring the
+// locale machinery into the executable). Malformed UTF-8 becomes U+FFFD.
+std::filesystem::path::string_type nativePathFromUtf8(std::string_view utf8);
+
 // "nastaveni.dat" in the program's folder: one line, "Adv" or "Std", ended by CR LF.
 // Every failure is silent; the file itself is the only record of the current view.
 class ViewModeFile {
@@ -32,6 +36,8 @@ public:
     explicit ViewModeFile(NativeFolder programFolder);
     explicit ViewModeFile(const std::filesystem::path& programFolder)
         : ViewModeFile(NativeFolder{programFolder.native()}) {}
+    // The folder as UTF-8 text, as the toolkit reports it.
+    static ViewModeFile inFolder(std::string_view utf8Folder);
 
     // The first line without its line end, or "" when the file is missing, empty or
     // cannot be read. A line ends at the first LF, and a CR right before that LF is

@@ -156,7 +156,9 @@ TEST_F(ViewModeFileTest, FolderWithCzechLettersFromUtf8) {
     const std::string name = "Příliš žluťoučký kůň";
     const fs::path czech = folder / pathFromUtf8(name);
     ASSERT_TRUE(fs::create_directory(czech));
-    const ViewModeFile settings(czech);
+    // The toolkit reports folders as UTF-8 text.
+    const std::u8string czechText = czech.u8string();
+    const ViewModeFile settings = ViewModeFile::inFolder(reinterpret_cast<const char*>(czechText.c_str()));
 
     EXPECT_TRUE(settings.WriteViewMode("Adv"));
     EXPECT_EQ(settings.ReadViewMode(), "Adv");
@@ -166,6 +168,18 @@ TEST_F(ViewModeFileTest, FolderWithCzechLettersFromUtf8) {
     const std::u8string listed = entry.path().filename().u8string();
     EXPECT_EQ(std::string(listed.begin(), listed.end()), name);
     EXPECT_EQ(readBytes(entry.path() / "nastaveni.dat"), "Adv\r\n");
+}
+
+TEST(ViewModeFilePath, Utf8FolderTextBecomesNativeTextLetterForLetter) {
+    // Czech letters, a letter outside the basic plane, and malformed bytes.
+    const std::string text = "Barvi\xC4\x8Dka \xC4\x9B\xC5\xA1\xC4\x8D \xF0\x9F\x8E\xA8 \xC3";
+    const auto native = nativePathFromUtf8(text);
+#ifdef _WIN32
+    EXPECT_EQ(native, std::wstring(L"Barvi\u010Dka \u011B\u0161\u010D \U0001F3A8 \uFFFD"));
+#else
+    EXPECT_EQ(native, text);
+#endif
+    EXPECT_EQ(ViewModeFile::inFolder("").path(), fs::path("nastaveni.dat"));
 }
 
 TEST(ViewModeFilePath, JoinsTheNameOnceWhateverTheFolderEndsWith) {

@@ -52,6 +52,7 @@ FakeForm::FakeForm(FakeToolkit& toolkit, const tk::FormSpec& layout, tk::FormEve
     : toolkit_(toolkit), spec_(layout), name_(layout.name), events_(&events), handle_(toolkit.nextHandle_++) {
     for (const auto& c : layout.controls)
         controls_.emplace(c.id, std::make_unique<FakeControl>(*this, c));
+    loaded_ = !toolkit.failWindows;
     toolkit_.forms.push_back(this);
 }
 

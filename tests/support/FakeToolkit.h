@@ -113,6 +113,12 @@ public:
     std::string programFolder() override { return folder; }
     tk::VersionNumbers versionNumbers() override { return version; }
     void endProgram() override { ended = true; }
+    int runMessageLoop() override {
+        ++loops;
+        if (onLoop)
+            onLoop();
+        return exitCode;
+    }
 
     // The live form with this name, or nullptr.
     FakeForm* find(std::string_view name) const;
@@ -121,11 +127,16 @@ public:
     // Called by waitForEvents with the deadline; the test runs events there and moves
     // the clock. When unset, the clock jumps to the deadline.
     std::function<void(double deadline)> onWait;
+    // Called by runMessageLoop: the test looks at the program while it runs.
+    std::function<void()> onLoop;
 
     double now = 1000.0;
     std::string folder = ".";
     tk::VersionNumbers version{2, 0, 5};
     bool ended = false;
+    int loops = 0;
+    int exitCode = 0;
+    bool failWindows = false;   // forms made while set have no window (loaded() is false)
     bool clipboardBusy = false; // copies are given up while set
     std::string clipboard;
     std::vector<std::string> clipboardHistory;

@@ -31,7 +31,7 @@ public:
     void endProgram() override;
 
     // Runs until the last form is gone; returns the exit code.
-    int runMessageLoop();
+    int runMessageLoop() override;
 
     HINSTANCE instance() const { return instance_; }
     HCURSOR handCursor();

@@ -1,13 +1,10 @@
-// The program's entry: the standard view is the startup window; the message loop runs
-// until the program ends.
+// The Windows program's entry: makes the Win32 toolkit and API and hands them to the
+// program.
 
+#include "app/Program.h"
 #include "platform/win32/Dpi.h"
-#include "platform/win32/Text.h"
 #include "platform/win32/Win32Api.h"
 #include "platform/win32/Win32Toolkit.h"
-#include "settings/ViewModeFile.h"
-#include "views/about/AboutWindow.h"
-#include "views/standard/Ukazatel.h"
 
 #include <windows.h>
 
@@ -22,9 +19,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     win32::Win32Toolkit toolkit(instance);
     win32::Win32Api api;
-    const ViewModeFile viewMode(ViewModeFile::NativeFolder{win32::widen(toolkit.programFolder())});
-    AboutWindow about(toolkit, api);
-    Ukazatel ukazatel(toolkit, api, viewMode, about);
-    ukazatel.start();
-    return toolkit.runMessageLoop();
+    return runProgram(toolkit, api);
 }
