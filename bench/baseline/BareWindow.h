@@ -4,12 +4,15 @@
 // a 10 ms timer that runs their tick when they have one, the tick's four calls and the
 // message loop.
 
+#include "sampling/SamplingTick.h"
+
 #include <windows.h>
 
 namespace zorbinka::bench::bare {
 
 inline constexpr UINT_PTR tickTimer = 1;
-inline constexpr UINT tickMilliseconds = 10;
+// The same interval as the program's sampling.
+inline constexpr UINT tickMilliseconds = zorbinka::samplingIntervalMs;
 
 // Run on each timer event once startTicking has been called.
 inline void (*onTick)() = nullptr;

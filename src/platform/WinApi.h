@@ -35,7 +35,7 @@ public:
     virtual bool DeleteDC(DeviceContext dc) = 0;
     virtual bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx,
                               int cy, unsigned flags) = 0;
-    // Opens `file` with the shell's `operation` ("open"), owned by `window`.
+    // Opens `file` with the shell's `operation` ("OPEN"), owned by `window`.
     virtual void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) = 0;
 };
 

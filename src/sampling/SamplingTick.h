@@ -6,6 +6,9 @@
 
 namespace zorbinka {
 
+// How often the standard view samples, in milliseconds.
+inline constexpr int samplingIntervalMs = 10;
+
 // The standard view's controls the tick writes into.
 struct SamplingFields {
     tk::Control& Picture1; // swatch

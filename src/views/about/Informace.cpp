@@ -20,7 +20,7 @@ void Informace::Form_Load() {
 
 // The shell's answer is not looked at: a link that fails to open shows nothing.
 void Informace::Label5_Click() {
-    api_.ShellExecuteA(form_->hWnd(), "open", build::makerUrl);
+    api_.ShellExecuteA(form_->hWnd(), "OPEN", build::makerUrl);
 }
 
 void Informace::Command1_Click() {

@@ -2,29 +2,10 @@
 
 #include "settings/ViewModeFile.h"
 #include "views/about/AboutWindow.h"
+#include "views/extended/ColorFields.h"
 #include "views/standard/Ukazatel.h"
 
-#include <utility>
-
 namespace zorbinka {
-
-namespace {
-
-// Which standard view field each of this window's fields shows, in the order a mirror
-// tick copies them.
-constexpr std::pair<UkazatelId, AdvancedId> mirroredTexts[] = {
-    {Ukazatel_Text1, Advanced_Text1}, // red
-    {Ukazatel_Text2, Advanced_Text2}, // green
-    {Ukazatel_Text3, Advanced_Text3}, // blue
-    {Ukazatel_Text8, Advanced_Text6}, // hue
-    {Ukazatel_Text7, Advanced_Text5}, // saturation
-    {Ukazatel_Text6, Advanced_Text4}, // lightness
-    {Ukazatel_Text9, Advanced_Text7}, // HTML
-    {Ukazatel_Text4, Advanced_Text8}, // system colour
-    {Ukazatel_Text5, Advanced_Text9}, // HEX
-};
-
-} // namespace
 
 Advanced::Advanced(tk::Toolkit& toolkit, WinApi& api, const ViewModeFile& viewMode, AboutWindow& about,
                    Ukazatel& standard)
@@ -41,8 +22,8 @@ void Advanced::Form_Load() {
 
 void Advanced::MirrorTick() {
     control(Advanced_Picture1).setBackColor(standard_.control(Ukazatel_Picture1).backColor());
-    for (const auto& [from, to] : mirroredTexts)
-        control(to).setText(standard_.control(from).text());
+    for (const auto& field : colorFields)
+        control(field.extended).setText(standard_.control(field.standard).text());
 }
 
 void Advanced::Form_KeyDown(std::int16_t keyCode, std::int16_t shift) {
@@ -125,17 +106,9 @@ void Advanced::onClick(int id) {
         return Image6_Click();
     case Advanced_Image7:
         return Image7_Click();
-    case Advanced_Image3:
-    case Advanced_Image4:
-    case Advanced_Image5:
-    case Advanced_Image8:
-    case Advanced_Image9:
-    case Advanced_Image10:
-    case Advanced_Image11:
-    case Advanced_Image12:
-    case Advanced_Image13:
-        return copyPicture_Click(static_cast<AdvancedId>(id));
     default:
+        if (fieldCopiedBy(id))
+            return copyPicture_Click(static_cast<AdvancedId>(id));
         return;
     }
 }

@@ -9,6 +9,7 @@
 
 namespace zorbinka {
 
+enum class BulkGroup;
 class AboutWindow;
 class Ukazatel;
 class ViewModeFile;
@@ -52,8 +53,7 @@ private:
     void lock();
     void unlock();
     void togglePin();
-    struct BulkCopySteps;
-    void BulkCopy(const BulkCopySteps& steps);
+    void BulkCopy(BulkGroup group);
 
     tk::Toolkit& toolkit_;
     WinApi& api_;

@@ -259,7 +259,11 @@ const tk::FormSpec& advancedLayout() {
          .width = 480,
          .height = 480,
          .picture = Picture::Crayon},
-        {.id = Advanced_Timer1, .name = "Timer1", .kind = ControlKind::Timer, .enabled = true, .interval = 1},
+        {.id = Advanced_Timer1,
+         .name = "Timer1",
+         .kind = ControlKind::Timer,
+         .enabled = true,
+         .interval = mirrorIntervalMs},
 
         frame(Advanced_Frame2, "Frame2", 960, 1215, "Složky RGB"),
         frame(Advanced_Frame3, "Frame3", 2160, 1215, "Složky HSL"),

@@ -59,6 +59,11 @@ enum AdvancedId : int {
     Advanced_Image13,
 };
 
+// How often the extended view asks to copy the standard view's results, in
+// milliseconds. Every toolkit raises a timer interval below 10 ms to 10 ms, as Windows
+// does (USER_TIMER_MINIMUM), so the mirror runs every 10 ms, as often as the sampling.
+inline constexpr int mirrorIntervalMs = 1;
+
 // The extended view's layout table.
 const tk::FormSpec& advancedLayout();
 

@@ -3,21 +3,14 @@
 
 #include "views/extended/Advanced.h"
 
+#include "views/extended/ColorFields.h"
+
 #include <array>
 #include <memory>
-#include <utility>
 
 namespace zorbinka {
 
 namespace {
-
-constexpr std::pair<AdvancedId, AdvancedId> copyPictures[] = {
-    {Advanced_Image3, Advanced_Text1},  {Advanced_Image4, Advanced_Text2},
-    {Advanced_Image5, Advanced_Text3},  {Advanced_Image10, Advanced_Text6},
-    {Advanced_Image9, Advanced_Text5},  {Advanced_Image8, Advanced_Text4},
-    {Advanced_Image11, Advanced_Text7}, {Advanced_Image12, Advanced_Text8},
-    {Advanced_Image13, Advanced_Text9},
-};
 
 constexpr const char* bulkHelpTitle = "Informace o hromadném kopírování";
 
@@ -39,41 +32,46 @@ constexpr const char* hslHelp =
 
 constexpr double bulkStepSeconds = 3;
 
-} // namespace
-
-struct Advanced::BulkCopySteps {
+// What each bulk copy shows; its fields come from the colour-field table.
+struct BulkCopyGroup {
     AdvancedId progressLabel;
-    std::array<AdvancedId, 3> fields;
     std::array<const char*, 3> marks;
+    const char* help;
 };
 
+constexpr BulkCopyGroup rgbCopy{Advanced_Label7, {"R--", "RG-", "RGB"}, rgbHelp};
+constexpr BulkCopyGroup hslCopy{Advanced_Label8, {"H--", "HS-", "HSL"}, hslHelp};
+
+constexpr const BulkCopyGroup& bulkCopyGroup(BulkGroup group) {
+    return group == BulkGroup::Hsl ? hslCopy : rgbCopy;
+}
+
+} // namespace
+
 void Advanced::copyPicture_Click(AdvancedId picture) {
-    for (const auto& [image, field] : copyPictures)
-        if (image == picture)
-            return toolkit_.copyToClipboard(control(field).text());
+    if (const ColorField* field = fieldCopiedBy(picture))
+        toolkit_.copyToClipboard(control(field->extended).text());
 }
 
 void Advanced::Image6_Click() {
-    toolkit_.messageBox(form_.get(), rgbHelp, bulkHelpTitle);
+    toolkit_.messageBox(form_.get(), bulkCopyGroup(BulkGroup::Rgb).help, bulkHelpTitle);
 }
 
 void Advanced::Image7_Click() {
-    toolkit_.messageBox(form_.get(), hslHelp, bulkHelpTitle);
+    toolkit_.messageBox(form_.get(), bulkCopyGroup(BulkGroup::Hsl).help, bulkHelpTitle);
 }
 
 void Advanced::Command1_Click() {
-    static constexpr BulkCopySteps rgb{
-        Advanced_Label7, {Advanced_Text1, Advanced_Text2, Advanced_Text3}, {"R--", "RG-", "RGB"}};
-    BulkCopy(rgb);
+    BulkCopy(BulkGroup::Rgb);
 }
 
 void Advanced::Command2_Click() {
-    static constexpr BulkCopySteps hsl{
-        Advanced_Label8, {Advanced_Text6, Advanced_Text5, Advanced_Text4}, {"H--", "HS-", "HSL"}};
-    BulkCopy(hsl);
+    BulkCopy(BulkGroup::Hsl);
 }
 
-void Advanced::BulkCopy(const BulkCopySteps& steps) {
+void Advanced::BulkCopy(BulkGroup group) {
+    const BulkCopyGroup& steps = bulkCopyGroup(group);
+    const std::array<AdvancedId, 3> fields = bulkFields(group);
     // The waits run other handlers, which may unload this window and even destroy this
     // object, so only locals are used until the flag says the window is still there.
     tk::Toolkit& toolkit = toolkit_;
@@ -81,7 +79,7 @@ void Advanced::BulkCopy(const BulkCopySteps& steps) {
 
     control(steps.progressLabel).setVisible(true);
     control(steps.progressLabel).setText("---");
-    for (std::size_t k = 0; k < steps.fields.size(); ++k) {
+    for (std::size_t k = 0; k < fields.size(); ++k) {
         // The clock is monotonic and counts from an arbitrary start, so the deadline
         // stays in double precision and no step can straddle a wrap at midnight.
         const double deadline = toolkit.clockSeconds() + bulkStepSeconds;
@@ -90,7 +88,7 @@ void Advanced::BulkCopy(const BulkCopySteps& steps) {
                 return;
         }
         toolkit.beep();
-        toolkit.copyToClipboard(control(steps.fields[k]).text());
+        toolkit.copyToClipboard(control(fields[k]).text());
         control(steps.progressLabel).setText(steps.marks[k]);
     }
 }

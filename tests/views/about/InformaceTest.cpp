@@ -49,7 +49,7 @@ TEST_F(InformaceTest, LinkOpensTheAddressThroughTheShellAndTheWindowStays) {
 
     ASSERT_EQ(api.shellCalls.size(), 2u);
     EXPECT_EQ(api.shellCalls[0].window, form().hWnd());
-    EXPECT_EQ(api.shellCalls[0].operation, "open");
+    EXPECT_EQ(api.shellCalls[0].operation, "OPEN");
     EXPECT_EQ(api.shellCalls[0].file, build::makerUrl);
     EXPECT_TRUE(about.loaded());
     EXPECT_TRUE(form().visible());

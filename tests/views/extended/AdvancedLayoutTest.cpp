@@ -1,5 +1,8 @@
 #include "views/extended/AdvancedLayout.h"
 
+#include "platform/LayoutRules.h"
+#include "views/extended/ColorFields.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +92,48 @@ TEST(AdvancedLayoutTest, WindowSeesKeysFirstAndOpensOverItsOwner) {
     EXPECT_FALSE(form.maxButton);
     EXPECT_TRUE(form.menu.empty());
     EXPECT_EQ(find(Advanced_Label1)->caption, std::string("Zorbinka, 2.0"));
+}
+
+TEST(AdvancedLayoutTest, MirrorAsksForOneMillisecondAndRunsAtTheTimerFloor) {
+    const tk::ControlSpec* timer = find(Advanced_Timer1);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval, 1);
+    EXPECT_EQ(timer->interval, mirrorIntervalMs);
+    EXPECT_EQ(tk::effectiveTimerInterval(timer->interval), 10);
+}
+
+TEST(AdvancedLayoutTest, EachCopyPictureStandsBesideTheFieldItCopies) {
+    std::set<int> pictures;
+    for (const auto& row : colorFields) {
+        const tk::ControlSpec* field = find(row.extended);
+        const tk::ControlSpec* picture = find(row.copyPicture);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(field->kind, tk::ControlKind::TextBox) << field->name;
+        EXPECT_EQ(picture->picture, tk::Picture::CopyTick) << picture->name;
+        EXPECT_EQ(picture->container, field->container) << picture->name;
+        // Just right of the field, within its height.
+        EXPECT_GE(picture->left, field->left + field->width - 120) << picture->name;
+        EXPECT_LE(picture->left, field->left + field->width + 120) << picture->name;
+        EXPECT_GE(picture->top, field->top) << picture->name;
+        EXPECT_LE(picture->top, field->top + field->height) << picture->name;
+        EXPECT_TRUE(pictures.insert(row.copyPicture).second) << picture->name;
+    }
+    // No copy picture of the layout is left out of the table.
+    for (const auto& c : advancedLayout().controls)
+        if (c.picture == tk::Picture::CopyTick)
+            EXPECT_TRUE(pictures.contains(c.id)) << c.name;
+}
+
+TEST(AdvancedLayoutTest, BulkCopiesTakeTheirFramesFieldsLeftToRight) {
+    EXPECT_EQ(bulkFields(BulkGroup::Rgb), (std::array{Advanced_Text1, Advanced_Text2, Advanced_Text3}));
+    EXPECT_EQ(bulkFields(BulkGroup::Hsl), (std::array{Advanced_Text6, Advanced_Text5, Advanced_Text4}));
+    for (BulkGroup group : {BulkGroup::Rgb, BulkGroup::Hsl}) {
+        const auto fields = bulkFields(group);
+        for (std::size_t k = 1; k < fields.size(); ++k)
+            EXPECT_LT(find(fields[k - 1])->left, find(fields[k])->left);
+        EXPECT_EQ(find(fields[0])->container, find(fields[2])->container);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "views/standard/UkazatelLayout.h"
 
 #include "BuildInfo.h"
+#include "sampling/SamplingTick.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,15 @@ TEST(UkazatelLayoutTest, BottomStripNamesTheMakerAndTheWebAddress) {
     EXPECT_TRUE(caption.ends_with(build::makerUrl)) << caption;
     EXPECT_GT(caption.size(),
               std::string_view(build::makerCopyright).size() + std::string_view(build::makerUrl).size());
+}
+
+TEST(UkazatelLayoutTest, SamplesEveryTenMillisecondsFromTheWindowsCreation) {
+    const auto& controls = ukazatelLayout().controls;
+    auto timer = std::ranges::find(controls, Ukazatel_Timer1, &tk::ControlSpec::id);
+    ASSERT_NE(timer, controls.end());
+    EXPECT_EQ(timer->interval, 10);
+    EXPECT_EQ(timer->interval, samplingIntervalMs);
+    EXPECT_TRUE(timer->enabled);
 }
 
 } // namespace
