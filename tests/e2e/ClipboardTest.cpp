@@ -1,5 +1,6 @@
 // The extended view's clipboard commands, read back as another program reads the
-// clipboard: the copy pictures, text typed into a locked field and the timed bulk copy.
+// clipboard: the copy pictures, how a click on one is made, text typed into a locked
+// field and the timed bulk copy.
 
 #include "e2e/Clipboard.h"
 #include "e2e/Input.h"
@@ -47,7 +48,9 @@ TEST_P(CopyPicture, PutsExactlyItsFieldsTextOnTheClipboard) {
     ASSERT_TRUE(program && program->running()) << "the program did not start or lock";
     ASSERT_TRUE(setClipboardText(sentinel));
     clickCentreOf(controlOf(program->extendedView(), GetParam().picture));
-    EXPECT_EQ(eventually(clipboardText, std::optional(GetParam().copied)), GetParam().copied);
+    // Programs that ask for ANSI text get the same text as those that ask for Unicode.
+    const ClipboardTexts copied = bothFormats(GetParam().copied);
+    EXPECT_EQ(eventually(clipboardTexts, copied), copied);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, CopyPicture,
@@ -76,7 +79,55 @@ TEST(CopyTypedText, ALockedFieldIsCopiedAsTheUserTypedIt) {
 
     ASSERT_TRUE(setClipboardText(sentinel));
     clickCentreOf(controlOf(view, Advanced_Image13));
-    EXPECT_EQ(eventually(clipboardText, std::optional<std::string>("žlutá 7")), "žlutá 7");
+    // "ž" and "á" are in both the Central and the Western European ANSI code page.
+    const ClipboardTexts copied = bothFormats("žlutá 7");
+    EXPECT_EQ(eventually(clipboardTexts, copied), copied);
+}
+
+// A copy picture takes a click as Windows' own controls do: on the release of a press
+// that began on it, when the pointer is on it at the release.
+class CopyPictureClick : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { program = startLockedOnMidColour(); }
+    static void TearDownTestSuite() { program.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(program && program->running()) << "the program did not start or lock";
+        view = program->extendedView();
+        ASSERT_TRUE(setClipboardText(sentinel));
+    }
+
+    static bool clipboardUntouched() { return clipboardTexts() == bothFormats(sentinel); }
+
+    static inline std::unique_ptr<Program> program;
+    HWND view = nullptr;
+};
+
+TEST_F(CopyPictureClick, SlidingOffBeforeTheReleaseCopiesNothing) {
+    const HWND hexPicture = controlOf(view, Advanced_Image13);
+    movePointer(centreOf(hexPicture));
+    LeftButtonHold button;
+    EXPECT_TRUE(holdsFor(clipboardUntouched, 300ms))
+        << "copied on the press: " << ::testing::PrintToString(clipboardTexts());
+
+    // Off the picture onto its own field, still in the window, and let go there.
+    movePointer(centreOf(controlOf(view, Advanced_Text9)));
+    button.release();
+    EXPECT_TRUE(holdsFor(clipboardUntouched, 500ms))
+        << "copied: " << ::testing::PrintToString(clipboardTexts());
+}
+
+TEST_F(CopyPictureClick, PressMoveWithinAndReleaseOnItCopiesItsField) {
+    const RECT htmlPicture = screenRectOf(controlOf(view, Advanced_Image11));
+    const POINT centre = centreOf(htmlPicture);
+    movePointer(centre);
+    LeftButtonHold button;
+    // A hand that is not quite still: the pointer stays on the picture.
+    movePointer(
+        {centre.x + (htmlPicture.right - centre.x) / 2, centre.y + (htmlPicture.bottom - centre.y) / 2});
+    button.release();
+    const ClipboardTexts copied = bothFormats("#C86427");
+    EXPECT_EQ(eventually(clipboardTexts, copied), copied);
 }
 
 // "Kopírovat hromadně" puts red, green and blue on the clipboard one after another,

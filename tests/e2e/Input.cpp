@@ -89,6 +89,23 @@ void clickCentreOf(HWND window) {
     click(centreOf(window));
 }
 
+LeftButtonHold::LeftButtonHold() {
+    std::vector<INPUT> inputs{mouseInput(MOUSEEVENTF_LEFTDOWN)};
+    send(inputs);
+}
+
+LeftButtonHold::~LeftButtonHold() {
+    release();
+}
+
+void LeftButtonHold::release() {
+    if (!held_)
+        return;
+    held_ = false;
+    std::vector<INPUT> inputs{mouseInput(MOUSEEVENTF_LEFTUP)};
+    send(inputs);
+}
+
 bool activate(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;

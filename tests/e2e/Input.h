@@ -21,6 +21,21 @@ void movePointer(POINT point);
 void click(POINT point);
 void clickCentreOf(HWND window);
 
+// The left button pressed where the pointer is and held until release() or the end of
+// the scope, so a test that stops early leaves the button up.
+class LeftButtonHold {
+public:
+    LeftButtonHold();
+    ~LeftButtonHold();
+    LeftButtonHold(const LeftButtonHold&) = delete;
+    LeftButtonHold& operator=(const LeftButtonHold&) = delete;
+    // Lets the button go where the pointer is now.
+    void release();
+
+private:
+    bool held_ = true;
+};
+
 // Makes `window` the foreground window, which receives the keys; false if it never did.
 bool activate(HWND window);
 

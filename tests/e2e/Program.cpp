@@ -44,10 +44,10 @@ constexpr wchar_t viewModeName[] = L"nastaveni.dat";
 
 } // namespace
 
-std::filesystem::path programUnderTest() {
-    std::wstring path = environmentVariable(L"ZORBINKA_EXE");
+std::filesystem::path testFile(const wchar_t* variable, const wchar_t* name) {
+    std::wstring path = environmentVariable(variable);
     if (path.empty())
-        return ownFolder() / L"zorbinka.exe";
+        return ownFolder() / name;
     if (path.front() == L'/') {
         for (auto& c : path)
             if (c == L'/')
@@ -55,6 +55,10 @@ std::filesystem::path programUnderTest() {
         path = L"Z:" + path;
     }
     return path;
+}
+
+std::filesystem::path programUnderTest() {
+    return testFile(L"ZORBINKA_EXE", L"zorbinka.exe");
 }
 
 StartedProcess startProcess(const std::filesystem::path& exe, const std::filesystem::path& workingFolder) {

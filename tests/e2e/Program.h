@@ -13,8 +13,11 @@
 
 namespace zorbinka::e2e {
 
-// Where zorbinka.exe is: the ZORBINKA_EXE environment variable (a Windows path, or a
-// Unix path that Wine reaches through drive Z:), else beside the test program.
+// A file the run needs: the path in the environment variable `variable` (a Windows
+// path, or a Unix path that Wine reaches through drive Z:), else `name` beside the
+// test program.
+std::filesystem::path testFile(const wchar_t* variable, const wchar_t* name);
+// Where zorbinka.exe is: ZORBINKA_EXE, else beside the test program.
 std::filesystem::path programUnderTest();
 
 // A program started as a user starts it: by its full path, with `workingFolder` as its

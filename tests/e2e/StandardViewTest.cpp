@@ -1,7 +1,8 @@
-// The standard view as a user meets it: the reading under the pointer, the lock keys
-// and the ways to end the program.
+// The standard view as a user meets it: its Czech captions, the reading under the
+// pointer, the lock keys and the ways to end the program.
 
 #include "e2e/Input.h"
+#include "e2e/MenuReader.h"
 #include "e2e/Poll.h"
 #include "e2e/Reading.h"
 #include "e2e/Session.h"
@@ -34,6 +35,34 @@ protected:
     static inline std::unique_ptr<Program> program;
     HWND view = nullptr;
 };
+
+// Czech text arrives in the window as written, through UTF-16: the menus as the
+// program's own thread holds them, each shortcut after a tab as the menu shows it, and
+// a separator as "-".
+TEST_F(StandardViewTest, MenusReadBackWithTheirExactCaptionsAndShortcuts) {
+    const std::vector<std::string> menus{
+        "&Zorbinka",
+        "  &Zablokování výběru\tF5",
+        "  &Odblokování výběru\tF6",
+        "  -",
+        "  I&nformace\tF1",
+        "  -",
+        "  &Konec\tCtrl+X",
+        "&Vzhled",
+        "  &Rozšířený vzhled\tCtrl+A",
+    };
+    const auto read = menuOf(view);
+    ASSERT_TRUE(read) << "the program's thread never answered with its menu";
+    EXPECT_EQ(*read, menus);
+}
+
+// The captions keep every letter and every space: the red, green and blue row lines
+// its words up over the fields with runs of spaces.
+TEST_F(StandardViewTest, CaptionsReadBackExactly) {
+    EXPECT_EQ(textOf(controlOf(view, Ukazatel_Label2)),
+              "Složky:     Red:            Green:            Blue:");
+    EXPECT_EQ(textOf(controlOf(view, Ukazatel_Label1)), "F5 - zablokování výběru\r\nF6 - odblokování výběru");
+}
 
 class StandardViewReading : public StandardViewTest, public ::testing::WithParamInterface<Patch> {};
 
