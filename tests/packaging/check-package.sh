@@ -69,7 +69,9 @@ deb)
     "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
     debs=("$work"/out/zorbinka_*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single zorbinka_*.deb in $work/out"
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        fail "cpack made no single zorbinka_*.deb in $work/out"
+    fi
     deb=${debs[0]}
     dpkg-deb -I "$deb"
     [ "$(dpkg-deb -f "$deb" Package)" = zorbinka ] || fail "the package is not named zorbinka"
