@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,199 @@ std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 std::uint16_t ReadU16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+
+// A PNG reader for what the encoder writes: chunks with their CRCs, a zlib stream of
+// stored or fixed-Huffman blocks with its Adler-32, 8-bit RGB or RGBA rows with filter 0.
+// Written from the formats' documents, apart from the encoder, so a fault in one shows.
+struct DecodedPng {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    std::vector<std::uint8_t> samples; // rows without their filter byte
+};
+
+std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes.at(at)) << 24 | bytes.at(at + 1) << 16 | bytes.at(at + 2) << 8 |
+           bytes.at(at + 3);
+}
+
+std::uint32_t Crc32Of(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+class Inflater {
+public:
+    explicit Inflater(const std::vector<std::uint8_t>& stream) : in_(stream) {}
+
+    std::optional<std::vector<std::uint8_t>> Run() {
+        if (in_.size() < 6 || (in_[0] & 0x0F) != 8 || (in_[0] << 8 | in_[1]) % 31 != 0 ||
+            (in_[1] & 0x20) != 0) {
+            return std::nullopt;
+        }
+        at_ = 16;
+        bool last = false;
+        while (!last) {
+            last = Bit() == 1;
+            const unsigned type = Bits(2);
+            if (type == 0 ? !Stored() : type == 1 ? !Fixed() : true) {
+                return std::nullopt;
+            }
+        }
+        const std::size_t end = (at_ + 7) / 8;
+        std::uint32_t a = 1;
+        std::uint32_t b = 0;
+        for (const auto byte : out_) {
+            a = (a + byte) % 65521u;
+            b = (b + a) % 65521u;
+        }
+        if (end + 4 != in_.size() || BigEndian32(in_, end) != (b << 16 | a)) {
+            return std::nullopt;
+        }
+        return out_;
+    }
+
+private:
+    unsigned Bit() {
+        const unsigned bit = (in_.at(at_ / 8) >> (at_ % 8)) & 1u;
+        ++at_;
+        return bit;
+    }
+    unsigned Bits(int count) {
+        unsigned value = 0;
+        for (int i = 0; i < count; ++i) {
+            value |= Bit() << i;
+        }
+        return value;
+    }
+    unsigned Code(int count) {
+        unsigned value = 0;
+        for (int i = 0; i < count; ++i) {
+            value = value << 1 | Bit();
+        }
+        return value;
+    }
+
+    bool Stored() {
+        at_ = (at_ + 7) / 8 * 8;
+        const unsigned length = Bits(16);
+        if ((Bits(16) ^ 0xFFFFu) != length) {
+            return false;
+        }
+        for (unsigned i = 0; i < length; ++i) {
+            out_.push_back(static_cast<std::uint8_t>(Bits(8)));
+        }
+        return true;
+    }
+
+    unsigned FixedSymbol() {
+        unsigned code = Code(7);
+        if (code <= 0x17) {
+            return 256 + code;
+        }
+        code = code << 1 | Bit();
+        if (code >= 0x30 && code <= 0xBF) {
+            return code - 0x30;
+        }
+        if (code >= 0xC0 && code <= 0xC7) {
+            return 280 + code - 0xC0;
+        }
+        return 144 + (code << 1 | Bit()) - 0x190;
+    }
+
+    bool Fixed() {
+        static constexpr unsigned kLengthBase[] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                   15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                   67, 83, 99, 115, 131, 163, 195, 227, 258};
+        static constexpr unsigned kDistanceBase[] = {
+            1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+            193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+        for (;;) {
+            const unsigned symbol = FixedSymbol();
+            if (symbol < 256) {
+                out_.push_back(static_cast<std::uint8_t>(symbol));
+            } else if (symbol == 256) {
+                return true;
+            } else if (symbol <= 285) {
+                const unsigned index = symbol - 257;
+                const int lengthExtra = index < 8 || index == 28 ? 0 : static_cast<int>(index / 4 - 1);
+                const unsigned length = kLengthBase[index] + Bits(lengthExtra);
+                const unsigned distanceCode = Code(5);
+                if (distanceCode >= 30) {
+                    return false;
+                }
+                const int distanceExtra = distanceCode < 4 ? 0 : static_cast<int>(distanceCode / 2 - 1);
+                const unsigned distance = kDistanceBase[distanceCode] + Bits(distanceExtra);
+                if (distance > out_.size()) {
+                    return false;
+                }
+                for (unsigned i = 0; i < length; ++i) {
+                    out_.push_back(out_[out_.size() - distance]);
+                }
+            } else {
+                return false;
+            }
+        }
+    }
+
+    const std::vector<std::uint8_t>& in_;
+    std::size_t at_ = 0; // in bits
+    std::vector<std::uint8_t> out_;
+};
+
+std::optional<DecodedPng> DecodePng(const std::vector<std::uint8_t>& png) {
+    const std::vector<std::uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png.size() < 8 || !std::equal(signature.begin(), signature.end(), png.begin())) {
+        return std::nullopt;
+    }
+    DecodedPng decoded;
+    std::vector<std::uint8_t> compressed;
+    std::size_t at = 8;
+    bool ended = false;
+    while (!ended && at + 12 <= png.size()) {
+        const std::uint32_t length = BigEndian32(png, at);
+        if (at + 12 + length > png.size() ||
+            Crc32Of(&png[at + 4], length + 4) != BigEndian32(png, at + 8 + length)) {
+            return std::nullopt;
+        }
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const auto data = png.begin() + static_cast<std::ptrdiff_t>(at + 8);
+        if (type == "IHDR" && length == 13) {
+            decoded.width = BigEndian32(png, at + 8);
+            decoded.height = BigEndian32(png, at + 12);
+            decoded.bitDepth = data[8];
+            decoded.colourType = data[9];
+        } else if (type == "IDAT") {
+            compressed.insert(compressed.end(), data, data + length);
+        }
+        ended = type == "IEND";
+        at += 12 + length;
+    }
+    const int channels = decoded.colourType == 6 ? 4 : decoded.colourType == 2 ? 3 : 0;
+    const auto rows = Inflater(compressed).Run();
+    const std::size_t rowBytes = decoded.width * static_cast<std::size_t>(channels);
+    if (!ended || at != png.size() || decoded.bitDepth != 8 || channels == 0 || !rows ||
+        rows->size() != (rowBytes + 1) * decoded.height) {
+        return std::nullopt;
+    }
+    for (std::size_t y = 0; y < decoded.height; ++y) {
+        const auto row = rows->begin() + static_cast<std::ptrdiff_t>(y * (rowBytes + 1));
+        if (*row != 0) {
+            return std::nullopt; // the encoder writes rows unfiltered
+        }
+        decoded.samples.insert(decoded.samples.end(), row + 1,
+                               row + 1 + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+    return decoded;
 }
 
 Picture Parse(const std::string& text) {
@@ -189,6 +383,123 @@ TEST(PixelArtPreview, IsAPngOfAllImagesSideBySide) {
     };
     EXPECT_EQ(bigEndian(16), (4u + 1u + 2u) * 5u); // one scaled pixel between the images
     EXPECT_EQ(bigEndian(20), 3u * 5u);
+    const auto decoded = DecodePng(png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->colourType, 2);
+    // Top left is the checkerboard's light grey, the gap between the images its dark grey.
+    EXPECT_EQ(std::vector<std::uint8_t>(decoded->samples.begin(), decoded->samples.begin() + 3),
+              (std::vector<std::uint8_t>{0xE8, 0xE8, 0xE8}));
+}
+
+// Every row differs from the one above and every pixel from its left neighbour, and the
+// 32 px image names each column and row by colour, so a source pixel read from the
+// wrong place, a dropped row or a lost transparent pixel shows.
+std::string IconArt() {
+    std::string text = "icon app.ico\nimage 32x32\n";
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            text += x == y ? '.' : kPixelCharacters[static_cast<std::size_t>((x + 3 * y) % 16)];
+        }
+        text += '\n';
+    }
+    text += "image 16x16\n";
+    for (int y = 0; y < 16; ++y) {
+        text += (y == 0 ? "." : "W") + std::string(15, 'R') + "\n";
+    }
+    return text;
+}
+
+struct RgbaPixel {
+    int red;
+    int green;
+    int blue;
+    int alpha;
+    bool operator==(const RgbaPixel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RgbaPixel& pixel) {
+    return out << "rgba(" << pixel.red << ", " << pixel.green << ", " << pixel.blue << ", " << pixel.alpha
+               << ")";
+}
+
+RgbaPixel PixelOf(const DecodedPng& png, std::size_t x, std::size_t y) {
+    const std::size_t at = (y * png.width + x) * 4;
+    return {png.samples.at(at), png.samples.at(at + 1), png.samples.at(at + 2), png.samples.at(at + 3)};
+}
+
+RgbaPixel Expected(const Image& image, int x, int y) {
+    const int value = image.At(x, y);
+    if (value == kTransparent) {
+        return {0, 0, 0, 0};
+    }
+    const Rgb colour = kPalette[static_cast<std::size_t>(value)];
+    return {colour.red, colour.green, colour.blue, 255};
+}
+
+class PixelArtIconPng : public testing::TestWithParam<int> {};
+
+TEST_P(PixelArtIconPng, IsAnRgbaPngOfTheNearestScaledImage) {
+    const int side = GetParam();
+    const auto picture = Parse(IconArt());
+    const auto png = DecodePng(EncodeIconPng(picture, side));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, static_cast<std::uint32_t>(side));
+    EXPECT_EQ(png->height, static_cast<std::uint32_t>(side));
+    EXPECT_EQ(png->colourType, 6);
+    // 16 px comes from the 16 px image, every other side from the 32 px one.
+    const Image& source = side == 16 ? picture.images[1] : picture.images[0];
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            ASSERT_EQ(PixelOf(*png, static_cast<std::size_t>(x), static_cast<std::size_t>(y)),
+                      Expected(source, x * source.width / side, y * source.height / side))
+                << "at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HicolorSides, PixelArtIconPng, testing::Values(16, 32, 48, 64, 256));
+
+TEST(PixelArtIconPngPixels, KnownPixelsAtEachScale) {
+    const auto picture = Parse(IconArt());
+    const auto small = DecodePng(EncodeIconPng(picture, 16));
+    const auto half = DecodePng(EncodeIconPng(picture, 48));
+    const auto large = DecodePng(EncodeIconPng(picture, 256));
+    ASSERT_TRUE(small && half && large);
+    const RgbaPixel clear{0, 0, 0, 0};
+    const RgbaPixel red{0xFF, 0, 0, 255};
+    EXPECT_EQ(PixelOf(*small, 0, 0), clear);
+    EXPECT_EQ(PixelOf(*small, 0, 1), (RgbaPixel{0xFF, 0xFF, 0xFF, 255}));
+    EXPECT_EQ(PixelOf(*small, 15, 15), red);
+    // 48 from 32: source columns 0 0 1 2 2 3 ..., so pixel (2,0) is source (1,0), dark red.
+    EXPECT_EQ(PixelOf(*half, 1, 1), clear);
+    EXPECT_EQ(PixelOf(*half, 2, 0), (RgbaPixel{0x80, 0, 0, 255}));
+    EXPECT_EQ(PixelOf(*half, 47, 47), clear);
+    // 256 from 32: 8 x 8 blocks; the block right of the first diagonal one is source (1,0).
+    EXPECT_EQ(PixelOf(*large, 7, 7), clear);
+    EXPECT_EQ(PixelOf(*large, 8, 7), (RgbaPixel{0x80, 0, 0, 255}));
+    EXPECT_EQ(PixelOf(*large, 8, 8), clear);
+}
+
+TEST(PixelArtIconPngPixels, SmallerSideThanEveryImageShrinksTheSmallest) {
+    const auto png = DecodePng(EncodeIconPng(Parse(IconArt()), 8));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 8u);
+    EXPECT_EQ(PixelOf(*png, 0, 0), (RgbaPixel{0, 0, 0, 0}));
+    EXPECT_EQ(PixelOf(*png, 0, 1), (RgbaPixel{0xFF, 0xFF, 0xFF, 255})); // source row 2
+}
+
+TEST(PixelArtIconPngPixels, RefusesSidesOutsideOneTo256) {
+    const auto picture = Parse(IconArt());
+    EXPECT_TRUE(EncodeIconPng(picture, 0).empty());
+    EXPECT_TRUE(EncodeIconPng(picture, 257).empty());
+    EXPECT_TRUE(EncodeIconPng(Picture{}, 16).empty());
+}
+
+TEST(PixelArtIconPngPixels, RepeatsCompressSoA256PxIconStaysSmall) {
+    // Unfiltered 256 x 256 RGBA rows are 262,400 bytes; runs of a pixel and whole
+    // repeated rows must fold into back references.
+    const auto png = EncodeIconPng(Parse(IconArt()), 256);
+    EXPECT_LT(png.size(), 262400u / 20);
 }
 
 } // namespace

@@ -305,24 +305,161 @@ void PngChunk(ByteWriter& out, const char (&type)[5], const std::vector<std::uin
     out.U32BigEndian(Crc32(typed.data(), typed.size()));
 }
 
-// A zlib stream of stored (uncompressed) blocks: previews are small and only looked at.
-std::vector<std::uint8_t> ZlibStored(const std::vector<std::uint8_t>& data) {
-    ByteWriter out;
-    out.U8(0x78);
-    out.U8(0x01);
+// Bits of a deflate stream go out from the least significant bit of each byte.
+class BitWriter {
+public:
+    void Bits(std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used_ == 0) {
+                bytes.push_back(0);
+            }
+            bytes.back() |= static_cast<std::uint8_t>(((value >> i) & 1u) << used_);
+            used_ = (used_ + 1) % 8;
+        }
+    }
+    // Huffman codes are sent from their most significant bit.
+    void Code(std::uint32_t code, int length) {
+        std::uint32_t reversed = 0;
+        for (int i = 0; i < length; ++i) {
+            reversed |= ((code >> i) & 1u) << (length - 1 - i);
+        }
+        Bits(reversed, length);
+    }
+
+    std::vector<std::uint8_t> bytes;
+
+private:
+    int used_ = 0;
+};
+
+// The fixed Huffman code of a literal/length symbol (RFC 1951, 3.2.6).
+void FixedSymbol(BitWriter& out, unsigned symbol) {
+    if (symbol < 144) {
+        out.Code(0x30 + symbol, 8);
+    } else if (symbol < 256) {
+        out.Code(0x190 + symbol - 144, 9);
+    } else if (symbol < 280) {
+        out.Code(symbol - 256, 7);
+    } else {
+        out.Code(0xC0 + symbol - 280, 8);
+    }
+}
+
+void FixedMatch(BitWriter& out, unsigned length, unsigned distance) {
+    static constexpr std::array<unsigned, 29> kLengthBase{3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                          15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                          67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static constexpr std::array<int, 29> kLengthExtra{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static constexpr std::array<unsigned, 30> kDistanceBase{
+        1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static constexpr std::array<int, 30> kDistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    std::size_t code = kLengthBase.size() - 1;
+    while (kLengthBase[code] > length) {
+        --code;
+    }
+    FixedSymbol(out, 257 + static_cast<unsigned>(code));
+    out.Bits(length - kLengthBase[code], kLengthExtra[code]);
+    code = kDistanceBase.size() - 1;
+    while (kDistanceBase[code] > distance) {
+        --code;
+    }
+    out.Code(static_cast<std::uint32_t>(code), 5);
+    out.Bits(distance - kDistanceBase[code], kDistanceExtra[code]);
+}
+
+// A zlib stream of one fixed-Huffman block. Pixel art repeats itself in runs of a pixel
+// and in whole rows, so looking back one pixel and one row finds nearly every match;
+// a 256 px icon drawn from a 32 px image shrinks to a few kilobytes.
+std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& data, std::size_t pixelBytes,
+                                       std::size_t rowBytes) {
+    constexpr std::size_t kMaxMatch = 258;
+    constexpr std::size_t kMaxDistance = 32768;
+    BitWriter out;
+    out.Bits(0x78, 8); // deflate, 32 KiB window
+    out.Bits(0x01, 8); // no dictionary; 0x7801 is a multiple of 31
+    out.Bits(1, 1);    // the last block
+    out.Bits(1, 2);    // fixed Huffman codes
     std::size_t at = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(data.size() - at, 0xFFFF);
-        const bool last = at + length == data.size();
-        out.U8(last ? 1 : 0);
-        out.U16(static_cast<unsigned>(length));
-        out.U16(static_cast<unsigned>(~length & 0xFFFF));
-        out.bytes.insert(out.bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                         data.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    } while (at < data.size());
-    out.U32BigEndian(Adler32(data));
+    while (at < data.size()) {
+        std::size_t bestLength = 0;
+        std::size_t bestDistance = 0;
+        for (const std::size_t distance : {pixelBytes, rowBytes}) {
+            if (distance == 0 || distance > at || distance > kMaxDistance) {
+                continue;
+            }
+            std::size_t length = 0;
+            while (length < kMaxMatch && at + length < data.size() &&
+                   data[at + length] == data[at + length - distance]) {
+                ++length;
+            }
+            if (length > bestLength) {
+                bestLength = length;
+                bestDistance = distance;
+            }
+        }
+        if (bestLength >= 3) {
+            FixedMatch(out, static_cast<unsigned>(bestLength), static_cast<unsigned>(bestDistance));
+            at += bestLength;
+        } else {
+            FixedSymbol(out, data[at]);
+            ++at;
+        }
+    }
+    FixedSymbol(out, 256); // end of block
+    ByteWriter trailer;
+    trailer.U32BigEndian(Adler32(data));
+    out.bytes.insert(out.bytes.end(), trailer.bytes.begin(), trailer.bytes.end());
     return out.bytes;
+}
+
+// A PNG of 8-bit samples, every row unfiltered.
+std::vector<std::uint8_t> EncodePng(int width, int height, int channels,
+                                    const std::vector<std::uint8_t>& samples) {
+    const auto rowSamples = static_cast<std::size_t>(width * channels);
+    std::vector<std::uint8_t> scanlines;
+    scanlines.reserve((rowSamples + 1) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        scanlines.push_back(0); // filter: none
+        const auto row =
+            samples.begin() + static_cast<std::ptrdiff_t>(rowSamples * static_cast<std::size_t>(y));
+        scanlines.insert(scanlines.end(), row, row + static_cast<std::ptrdiff_t>(rowSamples));
+    }
+
+    ByteWriter header;
+    header.U32BigEndian(static_cast<std::uint32_t>(width));
+    header.U32BigEndian(static_cast<std::uint32_t>(height));
+    const std::uint8_t colourType = channels == 4 ? 6 : 2;             // RGBA or RGB
+    header.bytes.insert(header.bytes.end(), {8, colourType, 0, 0, 0}); // no interlace
+
+    ByteWriter out;
+    out.bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PngChunk(out, "IHDR", header.bytes);
+    PngChunk(out, "IDAT", ZlibCompress(scanlines, static_cast<std::size_t>(channels), rowSamples + 1));
+    PngChunk(out, "IEND", {});
+    return out.bytes;
+}
+
+// The image drawn for a side: the one of that size, else the largest smaller one (growing
+// loses nothing), else the smallest.
+const Image* ImageForSide(const Picture& picture, int side) {
+    const Image* best = nullptr;
+    for (const auto& image : picture.images) {
+        const int imageSide = std::max(image.width, image.height);
+        if (best == nullptr) {
+            best = &image;
+            continue;
+        }
+        const int bestSide = std::max(best->width, best->height);
+        const bool fits = imageSide <= side;
+        const bool bestFits = bestSide <= side;
+        if ((fits && (!bestFits || imageSide > bestSide)) || (!fits && !bestFits && imageSide < bestSide)) {
+            best = &image;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -407,27 +544,33 @@ std::vector<std::uint8_t> EncodePreviewPng(const Picture& picture, int scale) {
         left += (image.width + 1) * scale;
     }
 
-    std::vector<std::uint8_t> scanlines;
-    scanlines.reserve(static_cast<std::size_t>((width * 3 + 1) * height));
-    for (int y = 0; y < height; ++y) {
-        scanlines.push_back(0); // filter: none
-        for (int x = 0; x < width; ++x) {
-            const Rgb& pixel = canvas[static_cast<std::size_t>(y * width + x)];
-            scanlines.insert(scanlines.end(), {pixel.red, pixel.green, pixel.blue});
+    std::vector<std::uint8_t> samples;
+    samples.reserve(canvas.size() * 3);
+    for (const Rgb& pixel : canvas) {
+        samples.insert(samples.end(), {pixel.red, pixel.green, pixel.blue});
+    }
+    return EncodePng(width, height, 3, samples);
+}
+
+std::vector<std::uint8_t> EncodeIconPng(const Picture& picture, int side) {
+    const Image* image = ImageForSide(picture, side);
+    if (image == nullptr || side < 1 || side > kMaxSide) {
+        return {};
+    }
+    std::vector<std::uint8_t> samples;
+    samples.reserve(static_cast<std::size_t>(side * side * 4));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int value = image->At(x * image->width / side, y * image->height / side);
+            if (value == kTransparent) {
+                samples.insert(samples.end(), {0, 0, 0, 0});
+            } else {
+                const Rgb& colour = kPalette[static_cast<std::size_t>(value)];
+                samples.insert(samples.end(), {colour.red, colour.green, colour.blue, 0xFF});
+            }
         }
     }
-
-    ByteWriter header;
-    header.U32BigEndian(static_cast<std::uint32_t>(width));
-    header.U32BigEndian(static_cast<std::uint32_t>(height));
-    header.bytes.insert(header.bytes.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, no interlace
-
-    ByteWriter out;
-    out.bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    PngChunk(out, "IHDR", header.bytes);
-    PngChunk(out, "IDAT", ZlibStored(scanlines));
-    PngChunk(out, "IEND", {});
-    return out.bytes;
+    return EncodePng(side, side, 4, samples);
 }
 
 } // namespace zorbinka::pixelart

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The program's pictures are kept as text, one character per pixel, and turned into
-// the .ico and .cur files that the resource script embeds.
+// the .ico and .cur files that the resource script embeds and the PNG icons that the
+// Linux program installs.
 //
 // Art file format (lines starting with '#' and blank lines are ignored):
 //
@@ -93,5 +94,11 @@ std::vector<std::uint8_t> EncodeIconFile(const Picture& picture);
 // A PNG for looking at a picture: its images side by side, each pixel scaled up to
 // a scale x scale block, transparency shown as a grey checkerboard.
 std::vector<std::uint8_t> EncodePreviewPng(const Picture& picture, int scale);
+
+// An RGBA PNG of the picture side x side pixels, for desktops that take PNG icons: the
+// image of that size, else the largest smaller image (or the smallest, if all are
+// larger), scaled by nearest neighbour; transparent pixels stay fully transparent.
+// Empty for a side outside 1 to 256 or a picture without images.
+std::vector<std::uint8_t> EncodeIconPng(const Picture& picture, int side);
 
 } // namespace zorbinka::pixelart

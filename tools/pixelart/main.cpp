@@ -1,7 +1,9 @@
-// pixelart: turns the art files into the pictures the resource script embeds.
+// pixelart: turns the art files into the pictures the resource script embeds and the
+// PNG icons the Linux program installs.
 //
 //   pixelart write <output folder> <art file>...   writes each picture under the name its art file gives
 //   pixelart preview <art file> <out.png> [scale]  a scaled-up PNG to look at (scale 8 by default)
+//   pixelart png <art file> <side> <out.png>       an RGBA icon of side x side pixels (1 to 256)
 
 #include "PixelArt.h"
 
@@ -44,7 +46,8 @@ bool Save(const std::filesystem::path& file, const std::vector<std::uint8_t>& by
 
 int Usage() {
     std::cerr << "usage: pixelart write <output folder> <art file>...\n"
-                 "       pixelart preview <art file> <out.png> [scale]\n";
+                 "       pixelart preview <art file> <out.png> [scale]\n"
+                 "       pixelart png <art file> <side> <out.png>\n";
     return 2;
 }
 
@@ -68,6 +71,19 @@ int main(int argc, char** argv) {
         const int scale = argc == 5 ? std::atoi(argv[4]) : 8;
         const auto picture = Load(argv[2]);
         return picture && Save(argv[3], EncodePreviewPng(*picture, scale)) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (command == "png" && argc == 5) {
+        const int side = std::atoi(argv[3]);
+        const auto picture = Load(argv[2]);
+        if (!picture) {
+            return EXIT_FAILURE;
+        }
+        const auto png = EncodeIconPng(*picture, side);
+        if (png.empty()) {
+            std::cerr << argv[3] << ": not a side from 1 to 256\n";
+            return EXIT_FAILURE;
+        }
+        return Save(argv[4], png) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     return Usage();
 }
