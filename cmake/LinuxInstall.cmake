@@ -10,7 +10,9 @@ include(GNUInstallDirs)
 
 # The desktop entry, the metadata and the icon share one application id.
 set(ZORBINKA_APP_ID "cz.zorbinka.Zorbinka")
-set(ZORBINKA_PROJECT_LICENSE "MIT" CACHE STRING "SPDX licence of the program, for the AppStream metadata")
+# The program is freeware (free of charge for everyone) with no open-source licence.
+set(ZORBINKA_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
+    "SPDX licence of the program, for the AppStream metadata")
 set(ZORBINKA_RELEASE_DATE "2026-12-13" CACHE STRING "Release date of this version (YYYY-MM-DD)")
 set(ZORBINKA_PACKAGE_MAINTAINER "Zorbinka <zorbinka@zorbinka.example>" CACHE STRING
     "Maintainer of the Debian package")
