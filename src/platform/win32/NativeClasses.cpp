@@ -33,7 +33,7 @@ std::optional<WindowStyle> windowStyleFor(const tk::ControlSpec& control) {
     if (!native)
         return std::nullopt;
     WindowStyle window{native->className, WS_CHILD | WS_CLIPSIBLINGS | native->style, native->exStyle,
-                       native->showsCaption};
+                       native->showsCaption, traits.clickable && native->clickedOnRelease};
     if (traits.takesFocus)
         window.style |= WS_TABSTOP;
     if (control.border) {

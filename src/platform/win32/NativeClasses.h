@@ -24,18 +24,24 @@ struct NativeClass {
     DWORD centredStyle; // added for a row whose text is centred
     DWORD defaultStyle; // added for the button that Enter presses
     bool showsCaption;  // the row's caption becomes the window text
+    // The control takes its own clicks on release (Win32Control); otherwise a clickable
+    // role's clicks are the class's own notifications (BN_CLICKED).
+    bool clickedOnRelease;
 };
 
-// Labels and pictures report mouse input (SS_NOTIFY) so that they can be clicked, take
-// the hand pointer and show tooltips; their clicks are taken on release by the control.
+// Labels and pictures answer the mouse (SS_NOTIFY) so that they can be clicked, take the
+// hand pointer and show tooltips; a static control would report a click on the press, so
+// they take theirs on release themselves.
+// Columns: role, class, style, ex-style, with a border (style, ex-style), centred, default
+// button, shows its caption, clicked on release.
 inline constexpr NativeClass nativeClasses[] = {
-    {tk::NativeRole::Label, L"STATIC", SS_NOTIFY | SS_LEFT, 0, SS_SUNKEN, 0, SS_CENTER, 0, true},
-    {tk::NativeRole::Edit, L"EDIT", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, 0, 0, 0, 0, true},
-    {tk::NativeRole::Swatch, swatchClass, 0, 0, 0, WS_EX_CLIENTEDGE, 0, 0, false},
-    {tk::NativeRole::GroupBox, L"BUTTON", BS_GROUPBOX, 0, 0, 0, 0, 0, true},
-    {tk::NativeRole::Picture, L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, 0, 0, 0, 0, false},
-    {tk::NativeRole::ToggleButton, L"BUTTON", BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 0, 0, 0, 0, true},
-    {tk::NativeRole::PushButton, L"BUTTON", BS_PUSHBUTTON, 0, 0, 0, 0, BS_DEFPUSHBUTTON, true},
+    {tk::NativeRole::Label, L"STATIC", SS_NOTIFY | SS_LEFT, 0, SS_SUNKEN, 0, SS_CENTER, 0, true, true},
+    {tk::NativeRole::Edit, L"EDIT", ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, 0, 0, 0, 0, true, false},
+    {tk::NativeRole::Swatch, swatchClass, 0, 0, 0, WS_EX_CLIENTEDGE, 0, 0, false, false},
+    {tk::NativeRole::GroupBox, L"BUTTON", BS_GROUPBOX, 0, 0, 0, 0, 0, true, false},
+    {tk::NativeRole::Picture, L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, 0, 0, 0, 0, false, true},
+    {tk::NativeRole::ToggleButton, L"BUTTON", BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 0, 0, 0, 0, true, false},
+    {tk::NativeRole::PushButton, L"BUTTON", BS_PUSHBUTTON, 0, 0, 0, 0, BS_DEFPUSHBUTTON, true, false},
 };
 
 // Everything CreateWindowExW needs from a layout row but its place and its parent.
@@ -44,6 +50,7 @@ struct WindowStyle {
     DWORD style = 0;
     DWORD exStyle = 0;
     bool showsCaption = false;
+    bool clickedOnRelease = false; // a clickable row whose control takes its own clicks
 };
 
 // The class of a role that has a window of its own; null for timers and for panels,

@@ -92,9 +92,7 @@ void Win32Control::createWindow(UINT dpi, HFONT font, HWND tooltip) {
         loadPicture();
     if (role == tk::NativeRole::Edit && spec_.maxLength > 0)
         SendMessageW(hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(spec_.maxLength), 0);
-    // Labels and pictures take their clicks on release (ClickTracker), not on the press
-    // where a static control reports them.
-    if (tk::traitsOf(spec_).clickable && (role == tk::NativeRole::Label || role == tk::NativeRole::Picture))
+    if (window->clickedOnRelease)
         check(SetWindowSubclass(hwnd_, clickableProc, 0, reinterpret_cast<DWORD_PTR>(this)),
               L"SetWindowSubclass (clickable control)");
     if (tooltip && spec_.tooltip) {
