@@ -51,22 +51,20 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& layout, tk::Form
         ordered_.push_back(control.get());
         controls_.emplace(row.id, std::move(control));
     }
-    if (!createWindow())
+    const WindowStyles styles = windowStyles();
+    if (!createWindow(styles))
         return;
     toolkit_.formCreated(this);
+    const SIZE guess = frameSize(styles); // at the system DPI, as made
     dpi_ = dpiForWindow(hwnd_);
     createControls();
     loadFormIcons();
-    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
-    RECT window{};
-    GetWindowRect(hwnd_, &window);
-    const SIZE frame = frameSize(style, exStyle, GetMenu(hwnd_) != nullptr);
-    if (frame.cx != window.right - window.left || frame.cy != window.bottom - window.top)
+    const SIZE frame = frameSize(styles);
+    if (frame.cx != guess.cx || frame.cy != guess.cy)
         SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool Win32Form::createWindow() {
+Win32Form::WindowStyles Win32Form::windowStyles() const {
     // No WS_CLIPCHILDREN: group boxes leave their inside to the form's background.
     DWORD style = WS_CAPTION;
     if (spec_.border == tk::BorderStyle::Sizable)
@@ -81,7 +79,10 @@ bool Win32Form::createWindow() {
     DWORD exStyle = WS_EX_CONTROLPARENT;
     if (spec_.taskbarButton)
         exStyle |= WS_EX_APPWINDOW;
+    return {style, exStyle, !spec_.menu.empty()};
+}
 
+bool Win32Form::createWindow(const WindowStyles& styles) {
     // Filled before the window is made, so the menu bar is laid out only once; the
     // window owns it from then on.
     unique_hmenu menu;
@@ -92,9 +93,10 @@ bool Win32Form::createWindow() {
     }
     // Sized for the system DPI at once; resized only when its monitor has another one.
     dpi_ = systemDpi();
-    const SIZE guess = frameSize(style, exStyle, static_cast<bool>(menu));
-    check(CreateWindowExW(exStyle, formClass, widen(spec_.caption).c_str(), style, CW_USEDEFAULT,
-                          CW_USEDEFAULT, guess.cx, guess.cy, nullptr, menu.get(), toolkit_.instance(), this),
+    const SIZE guess = frameSize(styles);
+    check(CreateWindowExW(styles.exStyle, formClass, widen(spec_.caption).c_str(), styles.style,
+                          CW_USEDEFAULT, CW_USEDEFAULT, guess.cx, guess.cy, nullptr, menu.get(),
+                          toolkit_.instance(), this),
           L"CreateWindowExW (form)");
     if (!hwnd_)
         return false;
@@ -102,10 +104,10 @@ bool Win32Form::createWindow() {
     return true;
 }
 
-SIZE Win32Form::frameSize(DWORD style, DWORD exStyle, bool hasMenu) const {
+SIZE Win32Form::frameSize(const WindowStyles& styles) const {
     const tk::PixelSize client = tk::clientSize(spec_, static_cast<int>(dpi_));
     RECT frame{0, 0, client.width, client.height};
-    adjustWindowRect(frame, style, hasMenu, exStyle, dpi_);
+    adjustWindowRect(frame, styles.style, styles.hasMenu, styles.exStyle, dpi_);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -493,8 +495,8 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         applyDpi(dpi);
         const SIZE frame =
-            frameSize(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
-                      static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr);
+            frameSize({static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr});
         SetWindowPos(window, nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;

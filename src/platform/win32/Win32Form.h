@@ -59,7 +59,12 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
-    bool createWindow();
+    struct WindowStyles {
+        DWORD style = 0, exStyle = 0;
+        bool hasMenu = false;
+    };
+    WindowStyles windowStyles() const;
+    bool createWindow(const WindowStyles& styles);
     void createControls();
     void createMenu(HMENU bar);
     void applyDpi(UINT dpi);
@@ -72,7 +77,8 @@ private:
     void drawPicture(const DRAWITEMSTRUCT& item);
     void paintPanels(HDC dc);
     void scaleTooltips();
-    SIZE frameSize(DWORD style, DWORD exStyle, bool hasMenu) const;
+    // The window's outer size for its client area at the current DPI.
+    SIZE frameSize(const WindowStyles& styles) const;
 
     Win32Toolkit& toolkit_;
     const tk::FormSpec& spec_;
