@@ -187,7 +187,8 @@ void Win32Form::createControls() {
 void Win32Form::scaleTooltips() {
     // A fixed width would wrap the longer tooltips once the text grows with the DPI.
     if (tooltip_)
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(tooltipWidthAt96, static_cast<int>(dpi_), 96));
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0,
+                     MulDiv(tooltipWidthAt96, static_cast<int>(dpi_), tk::standardResolution));
 }
 
 HFONT Win32Form::fontFor(const tk::FontSpec& font) {
