@@ -35,7 +35,8 @@ public:
     virtual bool DeleteDC(DeviceContext dc) = 0;
     virtual bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx,
                               int cy, unsigned flags) = 0;
-    // Opens `file` with the shell's `operation` ("OPEN"), owned by `window`.
+    // Opens `file` with the shell's `operation` ("OPEN"), owned by `window`. Both texts are
+    // UTF-8; the platform hands them to the shell in its own encoding.
     virtual void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) = 0;
 };
 

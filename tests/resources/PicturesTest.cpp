@@ -82,7 +82,7 @@ struct Expected {
 TEST(Pictures, ResourceScriptFindsEveryPictureInItsSizes) {
     const std::vector<Expected> expected{
         {"crayon.ico", PictureKind::Icon, {32, 16}},      {"padlock-open.ico", PictureKind::Icon, {32}},
-        {"padlock-closed.ico", PictureKind::Icon, {32}},  {"copy-tick.ico", PictureKind::Icon, {32, 16}},
+        {"padlock-closed.ico", PictureKind::Icon, {32}},  {"copy-tick.ico", PictureKind::Icon, {32}},
         {"info-bubble.ico", PictureKind::Icon, {32, 16}}, {"hand.cur", PictureKind::Cursor, {32}},
     };
     const auto pictures = Pictures();

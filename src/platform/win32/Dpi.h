@@ -6,10 +6,8 @@ namespace zorbinka::win32 {
 
 inline constexpr UINT defaultDpi = 96;
 
-// Layout is kept in twips (1/1440 inch); this is the one conversion to pixels.
-inline int twipsToPixels(int twips, UINT dpi) {
-    return MulDiv(twips, static_cast<int>(dpi), 1440);
-}
+// Layout stays in twips; the one conversion to pixels is tk::twipsToPixels
+// (platform/LayoutRules.h).
 
 // Per-monitor DPI functions, looked up at run time so the program still starts on
 // systems that lack them (they fall back to the system DPI).

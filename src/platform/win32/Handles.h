@@ -53,6 +53,12 @@ inline void closeAccel(HACCEL h) {
 inline void closeMenu(HMENU h) {
     DestroyMenu(h);
 }
+inline void closeCursor(HCURSOR h) {
+    DestroyCursor(h);
+}
+inline void closeWindow(HWND h) {
+    DestroyWindow(h);
+}
 
 using unique_hfont = unique_handle<HFONT, closeFont>;
 using unique_hbrush = unique_handle<HBRUSH, closeBrush>;
@@ -60,6 +66,10 @@ using unique_hdc = unique_handle<HDC, closeDc>;
 using unique_hicon = unique_handle<HICON, closeIcon>;
 using unique_haccel = unique_handle<HACCEL, closeAccel>;
 using unique_hmenu = unique_handle<HMENU, closeMenu>;
+// For cursors loaded from the program's resources (not shared system cursors).
+using unique_hcursor = unique_handle<HCURSOR, closeCursor>;
+// For windows no parent destroys: message-only and top-level helper windows.
+using unique_hwnd = unique_handle<HWND, closeWindow>;
 
 // Open clipboard for the guard's lifetime; always closed again.
 class ClipboardGuard {

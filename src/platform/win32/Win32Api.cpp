@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Api.h"
 
 #include "platform/win32/SystemLibrary.h"
+#include "platform/win32/Text.h"
 
 #include <windows.h>
 
@@ -39,11 +40,17 @@ bool Win32Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, 
 }
 
 void Win32Api::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
-    // The shell is loaded on the first link opened, not at every start.
+    // The views hand over UTF-8; the shell gets UTF-16, so an address with letters
+    // outside the system code page arrives whole. The shell is loaded on the first link
+    // opened, not at every start.
     static const auto shellExecute =
-        systemFunctionAs<decltype(&::ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
-    if (shellExecute)
-        shellExecute(reinterpret_cast<HWND>(window), operation, file, nullptr, nullptr, SW_SHOWNORMAL);
+        systemFunctionAs<decltype(&::ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (!shellExecute || !file)
+        return;
+    // No operation leaves the choice to the shell (its default verb), as a null verb does.
+    const std::wstring verb = operation ? widen(operation) : std::wstring();
+    shellExecute(reinterpret_cast<HWND>(window), operation ? verb.c_str() : nullptr, widen(file).c_str(),
+                 nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 } // namespace zorbinka::win32

@@ -1,9 +1,11 @@
 #include "platform/win32/Win32Form.h"
 
+#include "platform/LayoutRules.h"
+#include "platform/win32/Check.h"
 #include "platform/win32/Dpi.h"
+#include "platform/win32/Pictures.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Toolkit.h"
-#include "resources/ResourceIds.h"
 
 #include <commctrl.h>
 
@@ -16,178 +18,8 @@ namespace zorbinka::win32 {
 namespace {
 
 constexpr wchar_t formClass[] = L"ZorbinkaForm";
-constexpr wchar_t pictureClass[] = L"ZorbinkaPicture";
-
-// The window's default font, used where a layout row names none.
-constexpr wchar_t defaultFace[] = L"MS Sans Serif";
-constexpr double defaultPoints = 8.25;
-
-int pictureResource(tk::Picture picture) {
-    switch (picture) {
-    case tk::Picture::Crayon:
-        return ZORBINKA_IDI_CRAYON;
-    case tk::Picture::PadlockOpen:
-        return ZORBINKA_IDI_PADLOCK_OPEN;
-    case tk::Picture::PadlockClosed:
-        return ZORBINKA_IDI_PADLOCK_CLOSED;
-    case tk::Picture::CopyTick:
-        return ZORBINKA_IDI_COPY_TICK;
-    case tk::Picture::InfoBubble:
-        return ZORBINKA_IDI_INFO_BUBBLE;
-    case tk::Picture::None:
-        break;
-    }
-    return 0;
-}
-
-HICON loadIcon(HINSTANCE instance, tk::Picture picture, int width, int height) {
-    const int id = pictureResource(picture);
-    if (id == 0 || width <= 0 || height <= 0)
-        return nullptr;
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, width, height, 0));
-}
-
-bool sameFont(const tk::FontSpec& a, const tk::FontSpec& b) {
-    const bool sameFace = (a.face == nullptr && b.face == nullptr) ||
-                          (a.face != nullptr && b.face != nullptr && std::strcmp(a.face, b.face) == 0);
-    return sameFace && a.points == b.points && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline;
-}
-
-std::wstring shortcutText(const tk::Shortcut& shortcut) {
-    std::wstring text = shortcut.ctrl ? L"Ctrl+" : L"";
-    if (shortcut.key >= VK_F1 && shortcut.key <= VK_F24)
-        text += L"F" + std::to_wstring(shortcut.key - VK_F1 + 1);
-    else
-        text += static_cast<wchar_t>(shortcut.key);
-    return text;
-}
-
-LRESULT CALLBACK pictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* control = reinterpret_cast<Win32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    switch (message) {
-    case WM_NCCREATE: {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        break;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(window, &ps);
-        if (control) {
-            // The swatch is one solid colour; SetDCBrushColor avoids a brush per change.
-            SetDCBrushColor(dc, control->backColor());
-            FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-        }
-        EndPaint(window, &ps);
-        return 0;
-    }
-    case WM_LBUTTONDOWN:
-        SetFocus(window);
-        return 0;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 } // namespace
-
-// ---- controls ---------------------------------------------------------------
-
-std::string Win32Control::text() const {
-    if (!hwnd_)
-        return {};
-    if (!textKnown_) {
-        const int length = GetWindowTextLengthW(hwnd_);
-        std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
-        const int copied = GetWindowTextW(hwnd_, buffer.data(), length + 1);
-        buffer.resize(static_cast<size_t>(std::max(copied, 0)));
-        knownText_ = narrow(buffer);
-        textKnown_ = true;
-    }
-    return knownText_;
-}
-
-void Win32Control::setText(std::string_view text) {
-    if (!hwnd_)
-        return;
-    // The ticks write every field 100 times a second. Writing what the control already
-    // shows changes nothing a user can see, so it is skipped: no repaint, no lost
-    // selection. A field the user typed into differs (its edits forget the known
-    // text), and is written as before.
-    if (textKnown_ && knownText_ == text)
-        return;
-    SetWindowTextW(hwnd_, widen(text).c_str());
-    knownText_ = text;
-    textKnown_ = true;
-    form_.changed_ = true;
-}
-
-bool Win32Control::visible() const {
-    if (!hwnd_)
-        return spec_.kind == tk::ControlKind::Timer ? timerRunning_ : false;
-    return (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-
-void Win32Control::setVisible(bool visible) {
-    if (hwnd_)
-        ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
-}
-
-bool Win32Control::enabled() const {
-    if (spec_.kind == tk::ControlKind::Timer)
-        return timerRunning_;
-    return hwnd_ && IsWindowEnabled(hwnd_);
-}
-
-void Win32Control::setEnabled(bool enabled) {
-    if (spec_.kind == tk::ControlKind::Timer) {
-        if (!form_.hwnd_)
-            return;
-        const UINT_PTR id = Win32Form::childIdBase + spec_.id;
-        if (enabled)
-            SetTimer(form_.hwnd_, id, static_cast<UINT>(spec_.interval), nullptr);
-        else
-            KillTimer(form_.hwnd_, id);
-        timerRunning_ = enabled;
-        return;
-    }
-    if (hwnd_)
-        EnableWindow(hwnd_, enabled);
-}
-
-void Win32Control::setBackColor(ColorValue color) {
-    if (color == backColor_)
-        return;
-    backColor_ = color;
-    // Only panels paint with a brush of their own; the swatch fills with the DC brush.
-    if (spec_.kind == tk::ControlKind::Frame)
-        backBrush_.reset(CreateSolidBrush(color));
-    if (hwnd_) {
-        InvalidateRect(hwnd_, nullptr, TRUE);
-        form_.changed_ = true;
-    }
-}
-
-int Win32Control::value() const {
-    return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
-}
-
-void Win32Control::setValue(int value) {
-    if (hwnd_)
-        SendMessageW(hwnd_, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void Win32Control::setFocus() {
-    if (hwnd_)
-        SetFocus(hwnd_);
-}
-
-// ---- form -------------------------------------------------------------------
 
 void Win32Form::registerClasses(HINSTANCE instance) {
     WNDCLASSEXW form{};
@@ -197,15 +29,8 @@ void Win32Form::registerClasses(HINSTANCE instance) {
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = formClass;
-    RegisterClassExW(&form);
-
-    WNDCLASSEXW picture{};
-    picture.cbSize = sizeof picture;
-    picture.lpfnWndProc = pictureProc;
-    picture.hInstance = instance;
-    picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    picture.lpszClassName = pictureClass;
-    RegisterClassExW(&picture);
+    check(RegisterClassExW(&form), L"RegisterClassExW (form)");
+    Win32Control::registerSwatchClass(instance);
 }
 
 Win32Form* Win32Form::fromWindow(HWND window) {
@@ -219,52 +44,70 @@ Win32Form* Win32Form::fromWindow(HWND window) {
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents& events)
     : toolkit_(toolkit), spec_(layout), events_(events) {
-    // No WS_CLIPCHILDREN: group boxes leave their inside to the form's background.
-    DWORD style = WS_CAPTION;
-    if (layout.border == tk::BorderStyle::Sizable)
-        style |= WS_THICKFRAME;
-    if (layout.controlBox) {
-        style |= WS_SYSMENU;
-        if (layout.minButton)
-            style |= WS_MINIMIZEBOX;
-        if (layout.maxButton)
-            style |= WS_MAXIMIZEBOX;
+    // Every control object exists whatever becomes of the window, so the views can
+    // always reach their controls.
+    for (const auto& row : spec_.controls) {
+        auto control = std::make_unique<Win32Control>(*this, row);
+        ordered_.push_back(control.get());
+        controls_.emplace(row.id, std::move(control));
     }
-    DWORD exStyle = WS_EX_CONTROLPARENT;
-    if (layout.taskbarButton)
-        exStyle |= WS_EX_APPWINDOW;
-
-    HMENU menu = nullptr;
-    if (!layout.menu.empty()) {
-        // Filled before the window is made, so the menu bar is laid out only once.
-        menu = CreateMenu();
-        menu_ = menu;
-        createMenu();
-    }
-    // Sized for the system DPI at once; resized only when its monitor has another one.
-    dpi_ = systemDpi();
-    const SIZE guess = frameSize(style, exStyle, menu != nullptr);
-    CreateWindowExW(exStyle, formClass, widen(layout.caption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                    guess.cx, guess.cy, nullptr, menu, toolkit.instance(), this);
-    if (!hwnd_) {
-        if (menu)
-            DestroyMenu(menu);
-        menu_ = nullptr;
+    const WindowStyles styles = windowStyles();
+    if (!createWindow(styles))
         return;
-    }
     toolkit_.formCreated(this);
+    const SIZE guess = frameSize(styles); // at the system DPI, as made
     dpi_ = dpiForWindow(hwnd_);
     createControls();
     loadFormIcons();
-    const SIZE frame = frameSize(style, exStyle, menu != nullptr);
+    const SIZE frame = frameSize(styles);
     if (frame.cx != guess.cx || frame.cy != guess.cy)
         SetWindowPos(hwnd_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-SIZE Win32Form::frameSize(DWORD style, DWORD exStyle, bool hasMenu) const {
-    const SIZE client = clientSizePixels();
-    RECT frame{0, 0, client.cx, client.cy};
-    adjustWindowRect(frame, style, hasMenu, exStyle, dpi_);
+Win32Form::WindowStyles Win32Form::windowStyles() const {
+    // No WS_CLIPCHILDREN: group boxes leave their inside to the form's background.
+    DWORD style = WS_CAPTION;
+    if (spec_.border == tk::BorderStyle::Sizable)
+        style |= WS_THICKFRAME;
+    if (spec_.controlBox) {
+        style |= WS_SYSMENU;
+        if (spec_.minButton)
+            style |= WS_MINIMIZEBOX;
+        if (spec_.maxButton)
+            style |= WS_MAXIMIZEBOX;
+    }
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (spec_.taskbarButton)
+        exStyle |= WS_EX_APPWINDOW;
+    return {style, exStyle, !spec_.menu.empty()};
+}
+
+bool Win32Form::createWindow(const WindowStyles& styles) {
+    // Filled before the window is made, so the menu bar is laid out only once; the
+    // window owns it from then on.
+    unique_hmenu menu;
+    if (!spec_.menu.empty()) {
+        menu.reset(check(CreateMenu(), L"CreateMenu"));
+        if (menu)
+            createMenu(menu.get());
+    }
+    // Sized for the system DPI at once; resized only when its monitor has another one.
+    dpi_ = systemDpi();
+    const SIZE guess = frameSize(styles);
+    check(CreateWindowExW(styles.exStyle, formClass, widen(spec_.caption).c_str(), styles.style,
+                          CW_USEDEFAULT, CW_USEDEFAULT, guess.cx, guess.cy, nullptr, menu.get(),
+                          toolkit_.instance(), this),
+          L"CreateWindowExW (form)");
+    if (!hwnd_)
+        return false;
+    menu.release();
+    return true;
+}
+
+SIZE Win32Form::frameSize(const WindowStyles& styles) const {
+    const tk::PixelSize client = tk::clientSize(spec_, static_cast<int>(dpi_));
+    RECT frame{0, 0, client.width, client.height};
+    adjustWindowRect(frame, styles.style, styles.hasMenu, styles.exStyle, dpi_);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -276,15 +119,15 @@ Win32Form::~Win32Form() {
     }
 }
 
-SIZE Win32Form::clientSizePixels() const {
-    return {twipsToPixels(spec_.clientWidth, dpi_), twipsToPixels(spec_.clientHeight, dpi_)};
+HINSTANCE Win32Form::instance() const {
+    return toolkit_.instance();
 }
 
-void Win32Form::createMenu() {
+void Win32Form::createMenu(HMENU bar) {
     std::map<int, HMENU> popups;
     std::vector<ACCEL> accels;
     for (const auto& item : spec_.menu) {
-        HMENU parent = item.parent == tk::menuBar ? menu_ : popups[item.parent];
+        HMENU parent = item.parent == tk::menuBar ? bar : popups[item.parent];
         if (!parent)
             continue;
         if (item.parent == tk::menuBar) {
@@ -297,7 +140,7 @@ void Win32Form::createMenu() {
         } else {
             std::wstring caption = widen(item.caption);
             if (item.shortcut.key != 0) {
-                caption += L"\t" + shortcutText(item.shortcut);
+                caption += L"\t" + widen(tk::shortcutText(item.shortcut));
                 ACCEL accel{};
                 accel.fVirt = static_cast<BYTE>(FVIRTKEY | (item.shortcut.ctrl ? FCONTROL : 0));
                 accel.key = static_cast<WORD>(item.shortcut.key);
@@ -308,198 +151,77 @@ void Win32Form::createMenu() {
         }
     }
     if (!accels.empty())
-        accelerators_.reset(CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size())));
+        accelerators_.reset(check(CreateAcceleratorTableW(accels.data(), static_cast<int>(accels.size())),
+                                  L"CreateAcceleratorTableW"));
 }
 
 void Win32Form::createControls() {
     const bool anyTooltip = std::any_of(spec_.controls.begin(), spec_.controls.end(),
                                         [](const auto& c) { return c.tooltip != nullptr; });
     if (anyTooltip)
-        tooltip_ = CreateWindowExW(
-            WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
-            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, toolkit_.instance(), nullptr);
-    if (tooltip_)
-        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+        tooltip_ =
+            check(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance(), nullptr),
+                  L"CreateWindowExW (tooltips)");
+    scaleTooltips();
 
-    for (const auto& layout : spec_.controls) {
-        auto control = std::make_unique<Win32Control>(*this, layout);
-        Win32Control& c = *control;
-        controls_.emplace(layout.id, std::move(control));
-        ordered_.push_back(&c);
-        c.backColor_ = layout.backColor.value_or(static_cast<ColorValue>(GetSysColor(COLOR_BTNFACE)));
-        if (layout.backColor)
-            c.backBrush_.reset(CreateSolidBrush(*layout.backColor));
-
-        if (layout.kind == tk::ControlKind::Timer && layout.enabled) {
-            c.setEnabled(true);
-            PostMessageW(hwnd_, firstTimerMessage, childIdBase + layout.id, 0);
+    for (auto* c : ordered_) {
+        const auto& row = c->layout();
+        if (row.kind == tk::ControlKind::Timer && row.enabled) {
+            c->setEnabled(true);
+            PostMessageW(hwnd_, firstTimerMessage, childIdBase + row.id, 0);
         }
-        // A plain coloured panel and an outline have no window: the form paints them
-        // beneath the controls (a window would hide what lies inside).
-        if (paintedByForm(layout)) {
-            c.pixels_ = placement(c, dpi_);
-            panels_.push_back(&c);
+        if (tk::paintedByForm(row)) {
+            c->placePanel(dpi_);
+            panels_.push_back(c);
         }
     }
     // Each child is made at the bottom of its siblings, so making them in stacking
     // order sets the z-order (and with it the tab order) without moving any of them.
-    for (auto* c : stackingOrder())
-        createChild(*c);
+    for (const auto* row : tk::stackingOrder(spec_))
+        if (Win32Control* c = find(row->id))
+            c->createWindow(dpi_, fontFor(row->font), tooltip_);
 }
 
-bool Win32Form::paintedByForm(const tk::ControlSpec& layout) {
-    return layout.kind == tk::ControlKind::Shape || (layout.kind == tk::ControlKind::Frame && !layout.border);
-}
-
-// Tab order follows the z-order of the children: focusable controls first in their tab
-// order, then the other controls, then the frames beneath everything they hold.
-std::vector<Win32Control*> Win32Form::stackingOrder() const {
-    std::vector<Win32Control*> tabStops, others, frames;
-    for (auto* c : ordered_) {
-        const auto kind = c->spec_.kind;
-        if (kind == tk::ControlKind::Timer || paintedByForm(c->spec_))
-            continue;
-        const bool focusable = kind == tk::ControlKind::TextBox || kind == tk::ControlKind::PictureBox ||
-                               kind == tk::ControlKind::CheckBox || kind == tk::ControlKind::Button;
-        if (focusable && c->spec_.tabIndex != tk::noTabStop)
-            tabStops.push_back(c);
-        else if (kind == tk::ControlKind::Frame)
-            frames.push_back(c);
-        else
-            others.push_back(c);
-    }
-    std::stable_sort(tabStops.begin(), tabStops.end(),
-                     [](auto* a, auto* b) { return a->spec_.tabIndex < b->spec_.tabIndex; });
-    // Where labels and pictures overlap (a wide help line under a key hint), the
-    // smaller one is meant to show on top.
-    auto area = [](const Win32Control* c) {
-        return static_cast<long long>(c->spec_.width) * c->spec_.height;
-    };
-    std::stable_sort(others.begin(), others.end(), [&](auto* a, auto* b) { return area(a) < area(b); });
-    std::vector<Win32Control*> order = std::move(tabStops);
-    order.insert(order.end(), others.begin(), others.end());
-    order.insert(order.end(), frames.begin(), frames.end());
-    return order;
-}
-
-void Win32Form::createChild(Win32Control& c) {
-    const auto& layout = c.spec_;
-    HINSTANCE instance = toolkit_.instance();
-    const wchar_t* className = L"STATIC";
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    DWORD exStyle = 0;
-    std::wstring caption = widen(layout.caption);
-    switch (layout.kind) {
-    case tk::ControlKind::Label:
-        style |= SS_NOTIFY | (layout.centred ? SS_CENTER : SS_LEFT);
-        if (layout.border)
-            style |= SS_SUNKEN;
-        break;
-    case tk::ControlKind::TextBox:
-        className = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT;
-        exStyle |= WS_EX_CLIENTEDGE;
-        break;
-    case tk::ControlKind::PictureBox:
-        className = pictureClass;
-        style |= WS_TABSTOP;
-        if (layout.border)
-            exStyle |= WS_EX_CLIENTEDGE;
-        caption.clear();
-        break;
-    case tk::ControlKind::Frame:
-        className = L"BUTTON";
-        style |= BS_GROUPBOX;
-        break;
-    case tk::ControlKind::Image:
-        style |= SS_OWNERDRAW | SS_NOTIFY;
-        caption.clear();
-        break;
-    case tk::ControlKind::CheckBox:
-        className = L"BUTTON";
-        style |= WS_TABSTOP | BS_AUTOCHECKBOX | BS_PUSHLIKE;
-        break;
-    case tk::ControlKind::Button:
-        className = L"BUTTON";
-        style |= WS_TABSTOP | (layout.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        break;
-    case tk::ControlKind::Shape:
-    case tk::ControlKind::Timer:
-        return;
-    }
-    if (layout.visible)
-        style |= WS_VISIBLE;
-    if (!layout.enabled)
-        style |= WS_DISABLED;
-
-    // Made in place, with its font, so nothing is moved or redrawn afterwards.
-    c.pixels_ = placement(c, dpi_);
-    c.hwnd_ = CreateWindowExW(exStyle, className, caption.c_str(), style, c.pixels_.left, c.pixels_.top,
-                              c.pixels_.right - c.pixels_.left, c.pixels_.bottom - c.pixels_.top, hwnd_,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(childIdBase + layout.id)),
-                              instance, layout.kind == tk::ControlKind::PictureBox ? &c : nullptr);
-    if (!c.hwnd_)
-        return;
-    SendMessageW(c.hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(layout.font)), FALSE);
-    if (layout.kind == tk::ControlKind::Image)
-        c.icon_.reset(loadIcon(instance, layout.picture, c.pixels_.right - c.pixels_.left,
-                               c.pixels_.bottom - c.pixels_.top));
-    if (layout.kind == tk::ControlKind::TextBox && layout.maxLength > 0)
-        SendMessageW(c.hwnd_, EM_LIMITTEXT, static_cast<WPARAM>(layout.maxLength), 0);
-    if (tooltip_ && layout.tooltip) {
-        std::wstring tip = widen(layout.tooltip);
-        TTTOOLINFOW info{};
-        info.cbSize = sizeof info;
-        info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        info.hwnd = hwnd_;
-        info.uId = reinterpret_cast<UINT_PTR>(c.hwnd_);
-        info.lpszText = tip.data();
-        SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    }
+void Win32Form::scaleTooltips() {
+    // A fixed width would wrap the longer tooltips once the text grows with the DPI.
+    if (tooltip_)
+        SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0,
+                     MulDiv(tooltipWidthAt96, static_cast<int>(dpi_), tk::standardResolution));
 }
 
 HFONT Win32Form::fontFor(const tk::FontSpec& font) {
+    const tk::FontSpec resolved = tk::resolvedFont(font);
     for (auto& entry : fonts_)
-        if (sameFont(entry.layout, font))
+        if (tk::sameFont(entry.layout, resolved))
             return entry.font.get();
-    const double points = font.face ? font.points : defaultPoints;
-    const std::wstring face = font.face ? widen(font.face) : std::wstring(defaultFace);
-    const int height = -static_cast<int>(std::lround(points * dpi_ / 72.0));
-    HFONT handle = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline,
-                               FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                               DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
-    fonts_.push_back({font, unique_hfont(handle)});
+    const int height = -static_cast<int>(std::lround(resolved.points * dpi_ / 72.0));
+    HFONT handle = check(CreateFontW(height, 0, 0, 0, resolved.bold ? FW_BOLD : FW_NORMAL, resolved.italic,
+                                     resolved.underline, FALSE, EASTEUROPE_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                     widen(resolved.face).c_str()),
+                         L"CreateFontW");
+    fonts_.push_back({resolved, unique_hfont(handle)});
     return handle;
 }
 
-Win32Control* Win32Form::containerOf(const Win32Control& control) {
-    if (control.spec_.container == tk::noContainer)
-        return nullptr;
-    auto it = controls_.find(control.spec_.container);
+Win32Control* Win32Form::find(int id) {
+    auto it = controls_.find(id);
     return it == controls_.end() ? nullptr : it->second.get();
 }
 
-RECT Win32Form::placement(const Win32Control& c, UINT dpi) const {
-    int left = c.spec_.left, top = c.spec_.top;
-    if (c.spec_.container != tk::noContainer)
-        for (const auto& container : spec_.controls)
-            if (container.id == c.spec_.container) {
-                left += container.left;
-                top += container.top;
-                break;
-            }
-    // Position and size are converted each on its own, so a size in twips always gives
-    // the same size in pixels wherever the control stands.
-    const int x = twipsToPixels(left, dpi), y = twipsToPixels(top, dpi);
-    return {x, y, x + twipsToPixels(c.spec_.width, dpi), y + twipsToPixels(c.spec_.height, dpi)};
+Win32Control* Win32Form::containerOf(const Win32Control& control) {
+    const int container = control.layout().container;
+    return container == tk::noContainer ? nullptr : find(container);
 }
 
 void Win32Form::loadFormIcons() {
     if (spec_.icon == tk::Picture::None)
         return;
     const int big = MulDiv(32, static_cast<int>(dpi_), 96), small = MulDiv(16, static_cast<int>(dpi_), 96);
-    bigIcon_.reset(loadIcon(toolkit_.instance(), spec_.icon, big, big));
-    smallIcon_.reset(loadIcon(toolkit_.instance(), spec_.icon, small, small));
+    bigIcon_.reset(loadPicture(instance(), spec_.icon, big, big));
+    smallIcon_.reset(loadPicture(instance(), spec_.icon, small, small));
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
@@ -510,19 +232,9 @@ void Win32Form::applyDpi(UINT dpi) {
     // The old fonts stay alive until every control has been given its new one.
     std::vector<FontEntry> oldFonts = std::move(fonts_);
     fonts_.clear();
-    for (auto* c : ordered_) {
-        if (c->spec_.kind == tk::ControlKind::Timer)
-            continue;
-        c->pixels_ = placement(*c, dpi);
-        if (!c->hwnd_)
-            continue;
-        const int width = c->pixels_.right - c->pixels_.left, height = c->pixels_.bottom - c->pixels_.top;
-        SetWindowPos(c->hwnd_, nullptr, c->pixels_.left, c->pixels_.top, width, height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(c->hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(c->spec_.font)), TRUE);
-        if (c->spec_.kind == tk::ControlKind::Image)
-            c->icon_.reset(loadIcon(toolkit_.instance(), c->spec_.picture, width, height));
-    }
+    for (auto* c : ordered_)
+        c->applyDpi(dpi, c->hwnd() ? fontFor(c->layout().font) : nullptr);
+    scaleTooltips();
     loadFormIcons();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -534,9 +246,12 @@ tk::Control& Win32Form::control(int id) {
 Win32Control* Win32Form::controlOf(HWND child) {
     if (!child || GetParent(child) != hwnd_)
         return nullptr;
-    const int id = GetDlgCtrlID(child) - childIdBase;
-    auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second.get();
+    return find(GetDlgCtrlID(child) - childIdBase);
+}
+
+void Win32Form::clicked(const Win32Control& control) {
+    if (!detached_)
+        events_.onClick(control.layout().id);
 }
 
 void Win32Form::show(tk::Form* owner) {
@@ -579,17 +294,17 @@ void Win32Form::setVisible(bool visible) {
     shownOnce_ = true;
     ShowWindow(hwnd_, first ? SW_SHOWNORMAL : SW_SHOW);
     SetForegroundWindow(hwnd_);
-    if (first) {
-        // The first focusable control in tab order takes the focus.
-        Win32Control* first = nullptr;
-        for (auto* c : ordered_)
-            if (c->hwnd_ && c->spec_.tabIndex != tk::noTabStop && IsWindowEnabled(c->hwnd_) &&
-                (GetWindowLongW(c->hwnd_, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE)) ==
-                    (WS_TABSTOP | WS_VISIBLE) &&
-                (!first || c->spec_.tabIndex < first->spec_.tabIndex))
-                first = c;
-        if (first)
-            SetFocus(first->hwnd_);
+    if (!first)
+        return;
+    // The first control in tab order that can take the focus now takes it.
+    for (const auto* row : tk::tabOrder(spec_)) {
+        const Win32Control* c = find(row->id);
+        HWND child = c ? c->hwnd() : nullptr;
+        if (child && IsWindowEnabled(child) &&
+            (GetWindowLongW(child, GWL_STYLE) & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE)) {
+            SetFocus(child);
+            break;
+        }
     }
 }
 
@@ -619,18 +334,18 @@ HBRUSH Win32Form::colorControl(HDC dc, HWND child, bool edit) {
     Win32Control* c = controlOf(child);
     if (!c)
         return nullptr;
-    const auto& layout = c->spec_;
+    const auto& layout = c->layout();
     if (layout.foreColor)
         SetTextColor(dc, *layout.foreColor);
-    if (layout.kind == tk::ControlKind::Frame && layout.backColor && c->backBrush_) {
+    if (layout.kind == tk::ControlKind::Frame && layout.backColor && c->backBrush()) {
         SetBkColor(dc, *layout.backColor);
-        return c->backBrush_.get();
+        return c->backBrush();
     }
     if (layout.transparent) {
         SetBkMode(dc, TRANSPARENT);
         Win32Control* container = containerOf(*c);
-        if (container && container->backBrush_)
-            return container->backBrush_.get();
+        if (container && container->backBrush())
+            return container->backBrush();
         return GetSysColorBrush(COLOR_BTNFACE);
     }
     if (edit) {
@@ -644,18 +359,26 @@ HBRUSH Win32Form::colorControl(HDC dc, HWND child, bool edit) {
     return nullptr;
 }
 
-void Win32Form::drawImage(const DRAWITEMSTRUCT& item) {
+void Win32Form::drawPicture(const DRAWITEMSTRUCT& item) {
     Win32Control* c = controlOf(item.hwndItem);
     if (!c)
         return;
     Win32Control* container = containerOf(*c);
-    HBRUSH background =
-        container && container->backBrush_ ? container->backBrush_.get() : GetSysColorBrush(COLOR_BTNFACE);
-    FillRect(item.hDC, &item.rcItem, background);
-    if (c->icon_)
-        DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, c->icon_.get(),
-                   item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top, 0, nullptr,
-                   DI_NORMAL);
+    c->drawPicture(item.hDC, item.rcItem,
+                   container && container->backBrush() ? container->backBrush()
+                                                       : GetSysColorBrush(COLOR_BTNFACE));
+}
+
+void Win32Form::paintPanels(HDC dc) {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    for (auto* panel : panels_) {
+        if (panel->layout().kind == tk::ControlKind::Shape)
+            FrameRect(dc, &panel->pixels(), GetSysColorBrush(COLOR_WINDOWFRAME));
+        else if (panel->backBrush())
+            FillRect(dc, &panel->pixels(), panel->backBrush());
+    }
 }
 
 LRESULT CALLBACK Win32Form::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -669,8 +392,10 @@ LRESULT CALLBACK Win32Form::windowProc(HWND window, UINT message, WPARAM wParam,
         return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        const bool wasCreated = self->hwnd_ != nullptr;
         self->hwnd_ = nullptr;
-        self->toolkit_.formDestroyed(self);
+        if (wasCreated)
+            self->toolkit_.formDestroyed(self);
         return DefWindowProcW(window, message, wParam, lParam);
     }
     // A handler may unload this window or even let its owner destroy this object
@@ -699,13 +424,13 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         if (code == EN_CHANGE) {
             // Typed, pasted or set: what the field shows is read afresh next time.
-            c->textKnown_ = false;
+            c->forgetText();
             return 0;
         }
-        const auto kind = c->spec_.kind;
-        const bool button = kind == tk::ControlKind::Button || kind == tk::ControlKind::CheckBox;
-        const bool staticControl = kind == tk::ControlKind::Label || kind == tk::ControlKind::Image;
-        if ((button && code == BN_CLICKED) || (staticControl && code == STN_CLICKED))
+        // Labels and pictures report their own clicks, on release (Win32Control).
+        const auto role = tk::traitsOf(c->layout()).role;
+        if ((role == tk::NativeRole::PushButton || role == tk::NativeRole::ToggleButton) &&
+            code == BN_CLICKED)
             events_.onClick(id);
         return 0;
     }
@@ -714,8 +439,8 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (detached_)
             return 0;
         const int id = static_cast<int>(wParam) - childIdBase;
-        auto it = controls_.find(id);
-        if (it == controls_.end() || !it->second->timerRunning_)
+        Win32Control* timer = find(id);
+        if (!timer || !timer->enabled())
             return 0;
         changed_ = false;
         events_.onTimer(id);
@@ -732,8 +457,8 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case DM_GETDEFID:
         for (auto* c : ordered_)
-            if (c->spec_.isDefault)
-                return MAKELRESULT(childIdBase + c->spec_.id, DC_HASDEFID);
+            if (c->layout().isDefault)
+                return MAKELRESULT(childIdBase + c->layout().id, DC_HASDEFID);
         return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
@@ -743,12 +468,12 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(brush);
         break;
     case WM_DRAWITEM:
-        drawImage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        drawPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
     case WM_SETCURSOR: {
         Win32Control* c = controlOf(reinterpret_cast<HWND>(wParam));
         HCURSOR hand =
-            c && c->spec_.handPointer && LOWORD(lParam) == HTCLIENT ? toolkit_.handCursor() : nullptr;
+            c && c->layout().handPointer && LOWORD(lParam) == HTCLIENT ? toolkit_.handCursor() : nullptr;
         if (hand) {
             SetCursor(hand);
             return TRUE;
@@ -771,33 +496,21 @@ LRESULT Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         applyDpi(dpi);
         const SIZE frame =
-            frameSize(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
-                      static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr);
+            frameSize({static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), GetMenu(window) != nullptr});
         SetWindowPos(window, nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    case WM_ERASEBKGND: {
-        RECT client;
-        GetClientRect(window, &client);
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-        for (auto* panel : panels_) {
-            if (panel->spec_.kind == tk::ControlKind::Shape)
-                FrameRect(dc, &panel->pixels_, GetSysColorBrush(COLOR_WINDOWFRAME));
-            else if (panel->backBrush_)
-                FillRect(dc, &panel->pixels_, panel->backBrush_.get());
-        }
+    case WM_ERASEBKGND:
+        paintPanels(reinterpret_cast<HDC>(wParam));
         return TRUE;
-    }
     case WM_HELP:
         return TRUE; // F1 is a command of the views, not a help request
     case WM_DESTROY:
         for (auto* c : ordered_)
-            if (c->spec_.kind == tk::ControlKind::Timer && c->timerRunning_) {
-                KillTimer(window, childIdBase + c->spec_.id);
-                c->timerRunning_ = false;
-            }
+            if (c->layout().kind == tk::ControlKind::Timer && c->enabled())
+                c->setEnabled(false);
         break;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Toolkit.h"
 
+#include "platform/win32/Check.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/SystemLibrary.h"
 #include "platform/win32/Text.h"
@@ -62,23 +63,22 @@ Win32Toolkit::Win32Toolkit(HINSTANCE instance) : instance_(instance) {
     service.lpfnWndProc = serviceProc;
     service.hInstance = instance;
     service.lpszClassName = serviceClass;
-    RegisterClassExW(&service);
+    check(RegisterClassExW(&service), L"RegisterClassExW (clipboard owner)");
 }
 
 HCURSOR Win32Toolkit::handCursor() {
     // Loaded when first pointed at: nothing on the way to the first window needs it.
-    if (!handCursor_)
-        handCursor_ = static_cast<HCURSOR>(
-            LoadImageW(instance_, MAKEINTRESOURCEW(ZORBINKA_IDC_HAND), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
-    return handCursor_;
+    if (!handCursor_ && !handCursorTried_) {
+        handCursorTried_ = true;
+        handCursor_.reset(
+            check(static_cast<HCURSOR>(LoadImageW(instance_, MAKEINTRESOURCEW(ZORBINKA_IDC_HAND),
+                                                  IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)),
+                  L"LoadImageW (hand cursor)"));
+    }
+    return handCursor_.get();
 }
 
-Win32Toolkit::~Win32Toolkit() {
-    if (serviceWindow_)
-        DestroyWindow(serviceWindow_);
-    if (handCursor_)
-        DestroyCursor(handCursor_);
-}
+Win32Toolkit::~Win32Toolkit() = default;
 
 std::unique_ptr<tk::Form> Win32Toolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {
     return std::make_unique<Win32Form>(*this, layout, events);
@@ -164,21 +164,23 @@ double Win32Toolkit::clockSeconds() {
 void Win32Toolkit::copyToClipboard(std::string_view text) {
     // The clipboard's owner window is made at the first copy, not at start-up.
     if (!serviceWindow_) {
-        serviceWindow_ =
-            CreateWindowExW(0, serviceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr);
+        serviceWindow_.reset(check(
+            CreateWindowExW(0, serviceClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, nullptr),
+            L"CreateWindowExW (clipboard owner)"));
         if (serviceWindow_)
-            SetWindowLongPtrW(serviceWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            SetWindowLongPtrW(serviceWindow_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     // A newer copy replaces one still waiting for the clipboard.
     pendingClipboard_ = widen(text);
     clipboardPending_ = true;
     clipboardDeadline_ = clockSeconds() + clipboardPatienceSeconds;
     if (!tryClipboard() && serviceWindow_)
-        SetTimer(serviceWindow_, clipboardRetryTimer, clipboardRetryMilliseconds, nullptr);
+        check(SetTimer(serviceWindow_.get(), clipboardRetryTimer, clipboardRetryMilliseconds, nullptr),
+              L"SetTimer (clipboard retry)");
 }
 
 bool Win32Toolkit::tryClipboard() {
-    ClipboardGuard clipboard(serviceWindow_);
+    ClipboardGuard clipboard(serviceWindow_.get());
     if (!clipboard.open())
         return false;
     EmptyClipboard();
@@ -197,7 +199,7 @@ bool Win32Toolkit::tryClipboard() {
     clipboardPending_ = false;
     pendingClipboard_.clear();
     if (serviceWindow_)
-        KillTimer(serviceWindow_, clipboardRetryTimer);
+        KillTimer(serviceWindow_.get(), clipboardRetryTimer);
     return true;
 }
 

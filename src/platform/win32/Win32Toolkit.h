@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Toolkit.h"
+#include "platform/win32/Handles.h"
 
 #include <windows.h>
 
@@ -46,8 +47,9 @@ private:
     static LRESULT CALLBACK serviceProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HINSTANCE instance_;
-    HWND serviceWindow_ = nullptr; // message-only: owns the clipboard, runs the retry timer
-    HCURSOR handCursor_ = nullptr;
+    unique_hwnd serviceWindow_; // message-only: owns the clipboard, runs the retry timer
+    unique_hcursor handCursor_;
+    bool handCursorTried_ = false;
     std::vector<Win32Form*> forms_;
     LARGE_INTEGER frequency_{};
     bool quitting_ = false;
