@@ -22,7 +22,7 @@ struct FontMapping {
 
 inline constexpr FontMapping fontMappings[] = {
     {"MS Sans Serif", "Liberation Sans", PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD},
-    {"Verdana", "DejaVu Sans Condensed", PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD},
+    {"Verdana", "Liberation Sans", PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD},
     {"Arial", "Liberation Sans", PANGO_WEIGHT_NORMAL, PANGO_WEIGHT_BOLD},
     {"Arial Black", "DejaVu Sans", PANGO_WEIGHT_BOLD, PANGO_WEIGHT_BOLD},
 };

@@ -2,6 +2,7 @@
 
 #include "platform/AccessibleNames.h"
 #include "platform/LayoutRules.h"
+#include "platform/gtk/ClipBox.h"
 #include "platform/gtk/Fonts.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/Keys.h"
@@ -439,7 +440,7 @@ void GtkForm::createControl(GtkControl& c) {
 
     switch (tk::traitsOf(layout).role) {
     case tk::NativeRole::Label: {
-        outer = gtk_event_box_new();
+        outer = clipBoxNew();
         if (createRowCaption(c, outer, css)) {
             widget = c.widget_;
             break;
@@ -481,7 +482,7 @@ void GtkForm::createControl(GtkControl& c) {
         widget = outer = gtk_frame_new(*layout.caption ? layout.caption : nullptr);
         break;
     case tk::NativeRole::Picture:
-        widget = outer = gtk_event_box_new();
+        widget = outer = clipBoxNew();
         g_signal_connect(widget, "draw", G_CALLBACK(GtkControl::onDrawPicture), &c);
         if (layout.tooltip)
             atk_object_set_name(gtk_widget_get_accessible(widget), layout.tooltip);

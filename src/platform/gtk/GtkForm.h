@@ -39,6 +39,8 @@ public:
     GtkWidget* outer() const { return outer_; }
     // The widget that shows the text or takes the input.
     GtkWidget* widget() const { return widget_; }
+    // The main loop's source behind a running timer, 0 for none.
+    guint timerSource() const { return timerSource_; }
 
 private:
     friend class GtkForm;

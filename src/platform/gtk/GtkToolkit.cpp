@@ -3,6 +3,7 @@
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/SettingsFolder.h"
+#include "platform/gtk/Styles.h"
 
 #include "BuildInfo.h"
 
@@ -16,14 +17,6 @@ namespace zorbinka::gtk {
 
 namespace {
 
-// The themes' paddings and minimum sizes would make controls larger than the layouts
-// draw them; these rules let each control keep its size.
-constexpr char windowStyle[] = R"css(
-.zorbinka entry { min-height: 0; min-width: 0; padding: 0 3px; }
-.zorbinka button { min-height: 0; min-width: 0; padding: 0 4px; }
-.zorbinka label.sunken { border: 1px solid; border-color: #a0a0a0 #ffffff #ffffff #a0a0a0; }
-)css";
-
 gboolean markDeadline(gpointer reached) {
     *static_cast<bool*>(reached) = true;
     return G_SOURCE_REMOVE;
@@ -34,7 +27,7 @@ gboolean markDeadline(gpointer reached) {
 GtkToolkit::GtkToolkit() {
     if (GdkScreen* screen = gdk_screen_get_default()) {
         css_ = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css_, windowStyle, -1, nullptr);
+        gtk_css_provider_load_from_data(css_, windowStyleSheet().c_str(), -1, nullptr);
         gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
