@@ -350,6 +350,7 @@ GtkForm::GtkForm(GtkToolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents
     g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
     g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+    g_signal_connect(window_, "realize", G_CALLBACK(onRealize), this);
     toolkit_.formCreated(this);
 }
 
@@ -593,10 +594,12 @@ void GtkForm::show(tk::Form* owner) {
     if (ownerWindow && !spec_.taskbarButton)
         gtk_window_set_transient_for(window(), ownerWindow);
     if (!shownOnce_ && spec_.startPosition == tk::StartPosition::CenterOwner) {
-        if (ownerWindow) {
-            int ox = 0, oy = 0, ow = 0, oh = 0;
-            gtk_window_get_position(ownerWindow, &ox, &oy);
-            gtk_window_get_size(ownerWindow, &ow, &oh);
+        auto* ownerForm = dynamic_cast<GtkForm*>(owner);
+        if (ownerWindow && ownerForm) {
+            // The owner may be hidden already (the standard view hides before the
+            // extended view shows): its last place on the screen counts.
+            const GdkRectangle around = ownerForm->screenArea();
+            const int ox = around.x, oy = around.y, ow = around.width, oh = around.height;
             GtkRequisition size{};
             gtk_widget_get_preferred_size(window_, nullptr, &size);
             int x = ox + (ow - size.width) / 2, y = oy + (oh - size.height) / 2;
@@ -616,10 +619,20 @@ void GtkForm::show(tk::Form* owner) {
     setVisible(true);
 }
 
+GdkRectangle GtkForm::screenArea() const {
+    if (!window_ || !gtk_widget_get_visible(window_))
+        return lastArea_;
+    GdkRectangle area{};
+    gtk_window_get_position(GTK_WINDOW(window_), &area.x, &area.y);
+    gtk_window_get_size(GTK_WINDOW(window_), &area.width, &area.height);
+    return area;
+}
+
 void GtkForm::setVisible(bool visible) {
     if (!window_)
         return;
     if (!visible) {
+        lastArea_ = screenArea();
         gtk_widget_hide(window_);
         return;
     }
@@ -707,6 +720,22 @@ void GtkForm::onDestroy(GtkWidget*, gpointer data) {
     self->window_ = nullptr;
     self->fixed_ = nullptr;
     self->toolkit_.formDestroyed(self);
+}
+
+void GtkForm::onRealize(GtkWidget* widget, gpointer data) {
+    // The title bar's buttons follow the layout, where the window manager listens.
+    const tk::FormSpec& spec = static_cast<GtkForm*>(data)->spec_;
+    int functions = GDK_FUNC_MOVE;
+    if (spec.controlBox) {
+        functions |= GDK_FUNC_CLOSE;
+        if (spec.minButton)
+            functions |= GDK_FUNC_MINIMIZE;
+        if (spec.maxButton)
+            functions |= GDK_FUNC_MAXIMIZE;
+    }
+    if (spec.border == tk::BorderStyle::Sizable)
+        functions |= GDK_FUNC_RESIZE;
+    gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
 }
 
 void GtkForm::onMenuActivate(GtkMenuItem* item, gpointer data) {

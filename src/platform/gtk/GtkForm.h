@@ -86,6 +86,9 @@ public:
     tk::NativeHandle hWnd() const override { return reinterpret_cast<tk::NativeHandle>(window_); }
 
     GtkWindow* window() const { return GTK_WINDOW(window_); }
+    // Where the window stands on the screen (its frame's origin) and its size; for a
+    // hidden window, where it stood when it was last shown.
+    GdkRectangle screenArea() const;
     GtkWidget* content() const { return fixed_; }
     GtkControl* controlByName(const char* name);
     int resolution() const { return resolution_; }
@@ -107,6 +110,7 @@ private:
     static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void onDestroy(GtkWidget* widget, gpointer self);
     static void onMenuActivate(GtkMenuItem* item, gpointer self);
+    static void onRealize(GtkWidget* widget, gpointer self);
     static gboolean onDrawPanels(GtkWidget* widget, cairo_t* cr, gpointer self);
 
     GtkToolkit& toolkit_;
@@ -116,6 +120,7 @@ private:
     GtkWidget* fixed_ = nullptr;
     int resolution_ = 96;
     bool shownOnce_ = false;
+    GdkRectangle lastArea_{};
     bool unloading_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::map<int, std::unique_ptr<GtkControl>> controls_;

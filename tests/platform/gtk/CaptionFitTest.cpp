@@ -192,7 +192,11 @@ TEST_P(CaptionFitTest, EveryTextIsFullyVisibleInItsControl) {
 INSTANTIATE_TEST_SUITE_P(Layouts, CaptionFitTest,
                          ::testing::Values(FitCase{ukazatelLayout, 96}, FitCase{ukazatelLayout, 144},
                                            FitCase{advancedLayout, 96}, FitCase{advancedLayout, 144},
-                                           FitCase{informaceLayout, 96}, FitCase{informaceLayout, 144}));
+                                           FitCase{informaceLayout, 96}, FitCase{informaceLayout, 144}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                             return std::string(info.param.layout().name) +
+                                    std::to_string(info.param.resolution);
+                         });
 
 // The standard view's row captions: each heading ends left of the box it names, and no
 // text box covers a letter of any heading.

@@ -87,7 +87,11 @@ TEST_P(FormSmokeTest, ControlsStandWhereTheirTwipsPutThem) {
 INSTANTIATE_TEST_SUITE_P(Layouts, FormSmokeTest,
                          ::testing::Values(SmokeCase{ukazatelLayout, 96}, SmokeCase{ukazatelLayout, 144},
                                            SmokeCase{advancedLayout, 96}, SmokeCase{advancedLayout, 144},
-                                           SmokeCase{informaceLayout, 96}, SmokeCase{informaceLayout, 144}));
+                                           SmokeCase{informaceLayout, 96}, SmokeCase{informaceLayout, 144}),
+                         [](const ::testing::TestParamInfo<SmokeCase>& info) {
+                             return std::string(info.param.layout().name) +
+                                    std::to_string(info.param.resolution);
+                         });
 
 std::string accessibleName(GtkWidget* widget) {
     const char* name = atk_object_get_name(gtk_widget_get_accessible(widget));

@@ -3,6 +3,9 @@
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace zorbinka::gtk {
 namespace {
 
@@ -52,7 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
                 {GDK_KEY_Cyrillic_ef, GDK_KEY_Cyrillic_EF},
                 {0, 0}},
         KeyCase{"Ctrl alone", GDK_KEY_Control_L, GDK_CONTROL_MASK, {}, {17, 2}},
-        KeyCase{"Enter", GDK_KEY_Return, 0, {}, {13, 0}}, KeyCase{"digit", GDK_KEY_7, 0, {}, {55, 0}}));
+        KeyCase{"Enter", GDK_KEY_Return, 0, {}, {13, 0}}, KeyCase{"digit", GDK_KEY_7, 0, {}, {55, 0}}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 TEST(KeysTest, ALatinKeyNeverAsksForTheHardwareKeysValues) {
     bool asked = false;

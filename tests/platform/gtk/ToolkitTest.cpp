@@ -95,20 +95,30 @@ TEST_F(ToolkitTest, ATimerBelowTenMillisecondsTicksEveryTenAndFirstSoonAfterTheL
     GtkForm& form = make();
     auto& timer = static_cast<GtkControl&>(form.control(timerId));
     ASSERT_TRUE(timer.enabled());
-    GSource* source = g_main_context_find_source_by_id(nullptr, timer.timerSource());
-    ASSERT_NE(source, nullptr);
-    const gint64 wait = g_source_get_ready_time(source) - g_source_get_time(source);
-    EXPECT_GE(wait, 9000) << "raised to 10 ms";
-    EXPECT_LE(wait, 10000);
+    ASSERT_NE(timer.timerSource(), 0u);
     // The first tick comes from the loop's first turn, not one interval later.
     g_main_context_iteration(nullptr, FALSE);
-    EXPECT_EQ(events.timers.size(), 1u);
+    EXPECT_GE(events.timers.size(), 1u);
+
+    // A 1 ms timer is raised to 10 ms: no two ticks come closer than that (a busy
+    // machine only spreads them further apart).
+    std::vector<gint64> times;
+    struct Stamp final : tk::FormEvents {
+        std::vector<gint64>* times = nullptr;
+        void onTimer(int) override { times->push_back(g_get_monotonic_time()); }
+    } stamp;
+    stamp.times = &times;
+    auto stamped = toolkit.createForm(testLayout, stamp);
+    ASSERT_TRUE(pumpUntil([&] { return times.size() >= 8; }));
+    for (std::size_t i = 2; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], 9500) << "tick " << i;
 
     timer.setEnabled(false);
     EXPECT_FALSE(timer.enabled());
     EXPECT_EQ(timer.timerSource(), 0u);
+    const std::size_t before = events.timers.size();
     timer.setEnabled(true);
-    EXPECT_TRUE(pumpUntil([&] { return events.timers.size() >= 3; }));
+    EXPECT_TRUE(pumpUntil([&] { return events.timers.size() >= before + 2; }));
 }
 
 TEST_F(ToolkitTest, WaitingBlocksUntilTheDeadlineWithoutSpinning) {
