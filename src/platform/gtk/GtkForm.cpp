@@ -636,6 +636,10 @@ void GtkForm::setVisible(bool visible) {
         gtk_widget_hide(window_);
         return;
     }
+    if (shownOnce_ && !gtk_widget_get_visible(window_)) {
+        // Shown again where it stood when hidden, as Windows keeps a hidden window's place.
+        gtk_window_move(window(), lastArea_.x, lastArea_.y);
+    }
     if (!shownOnce_) {
         shownOnce_ = true;
         // The first focusable control in tab order takes the focus.
