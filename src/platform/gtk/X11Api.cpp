@@ -3,7 +3,8 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
-#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace zorbinka::gtk {
 
@@ -32,6 +33,56 @@ private:
 
 } // namespace
 
+std::unique_ptr<X11Api::SharedPixel> X11Api::SharedPixel::attach(Display* display) {
+    if (!XShmQueryExtension(display))
+        return nullptr;
+    const int screen = DefaultScreen(display);
+    std::unique_ptr<SharedPixel> shared(new SharedPixel(display));
+    XShmSegmentInfo& segment = shared->segment_;
+    // The image keeps a pointer to its segment, which lives as long as it does.
+    XImage* image = shared->image_ =
+        XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
+                        nullptr, &segment, 1, 1);
+    if (!image)
+        return nullptr;
+    segment.shmid =
+        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
+    if (segment.shmid < 0)
+        return nullptr;
+    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
+        segment.shmaddr = image->data = nullptr;
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    segment.readOnly = False;
+    // A server on another machine refuses the segment: found out once, here.
+    ErrorTrap trap;
+    const bool attached = XShmAttach(display, &segment);
+    XSync(display, False);
+    // Marked for removal now; it goes when both sides have let go of it.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    shared->attached_ = attached && !trap.failed();
+    return shared->attached_ ? std::move(shared) : nullptr;
+}
+
+X11Api::SharedPixel::~SharedPixel() {
+    if (attached_) {
+        XShmDetach(display_, &segment_);
+        XSync(display_, False);
+    }
+    if (segment_.shmaddr)
+        shmdt(segment_.shmaddr);
+    if (image_) {
+        image_->data = nullptr;
+        XDestroyImage(image_);
+    }
+}
+
+bool X11Api::SharedPixel::read(Window root, int x, int y) {
+    return XShmGetImage(display_, root, image_, x, y, AllPlanes);
+}
+
 X11Api::X11Api(Display* display)
     : display_(display), root_(DefaultRootWindow(display)),
       visual_(DefaultVisual(display, DefaultScreen(display))) {
@@ -49,15 +100,13 @@ X11Api::X11Api(Display* display)
         }
         return c;
     };
+    shared_ = SharedPixel::attach(display);
     red_ = channel(visual_->red_mask);
     green_ = channel(visual_->green_mask);
     blue_ = channel(visual_->blue_mask);
 }
 
-X11Api::~X11Api() {
-    if (pixel_)
-        XDestroyImage(pixel_);
-}
+X11Api::~X11Api() = default;
 
 bool X11Api::GetCursorPos(CursorPos& position) {
     Window rootReturn = 0, child = 0;
@@ -81,12 +130,17 @@ ColorValue X11Api::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
     if (dc != static_cast<DeviceContext>(root_) || x < 0 || y < 0 || x >= width_ || y >= height_)
         return invalidColor;
     ErrorTrap trap;
-    // One kept image, refilled by each read: no allocation per tick.
-    XImage* image = pixel_ ? XGetSubImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap, pixel_, 0, 0)
-                           : (pixel_ = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap));
-    if (!image || trap.failed())
+    if (shared_) {
+        if (!shared_->read(root_, x, y) || trap.failed())
+            return invalidColor;
+        return colorOf(shared_->pixel());
+    }
+    XImage* image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
         return invalidColor;
-    return colorOf(XGetPixel(image, 0, 0));
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return trap.failed() ? invalidColor : colorOf(pixel);
 }
 
 ColorValue X11Api::colorOf(unsigned long pixel) const {

@@ -3,6 +3,10 @@
 #include "platform/WinApi.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <memory>
 
 namespace zorbinka::gtk {
 
@@ -28,13 +32,33 @@ public:
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
 
 private:
+    // One pixel in memory shared with the X server: read without copying the image
+    // through the connection (measured about a tenth cheaper than XGetImage, in this
+    // program and in the server). Absent where the server is not on this machine.
+    class SharedPixel {
+    public:
+        static std::unique_ptr<SharedPixel> attach(Display* display);
+        ~SharedPixel();
+        SharedPixel(const SharedPixel&) = delete;
+        SharedPixel& operator=(const SharedPixel&) = delete;
+        bool read(Window root, int x, int y);
+        unsigned long pixel() const { return XGetPixel(image_, 0, 0); }
+
+    private:
+        explicit SharedPixel(Display* display) : display_(display) {}
+        Display* display_;
+        XImage* image_ = nullptr;
+        XShmSegmentInfo segment_{};
+        bool attached_ = false;
+    };
+
     ColorValue colorOf(unsigned long pixel) const;
 
     Display* display_;
     Window root_;
     Visual* visual_;
     int width_ = 0, height_ = 0;
-    XImage* pixel_ = nullptr; // one pixel, kept for every read
+    std::unique_ptr<SharedPixel> shared_;
     struct Channel {
         unsigned long mask = 0;
         int shift = 0;

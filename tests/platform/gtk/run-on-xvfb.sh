@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs a command on a virtual X display of its own, which ends with it: tests that make
-# windows need no DISPLAY from whoever runs them.
+# windows need no DISPLAY from whoever runs them. ZORBINKA_XVFB_ARGS adds arguments
+# for the server (for example "-extension MIT-SHM").
 set -u
 dir=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp ${ZORBINKA_XVFB_ARGS:-} 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 tries=0
 while [ ! -s "$dir/display" ]; do
