@@ -42,7 +42,8 @@ char32_t decode(std::string_view utf8, std::size_t& i) {
 
 std::filesystem::path::string_type nativePathFromUtf8(std::string_view utf8) {
     if constexpr (sizeof(std::filesystem::path::value_type) == 1) {
-        return std::filesystem::path::string_type(utf8);
+        // An iterator range compiles for either width; only this branch runs here.
+        return std::filesystem::path::string_type(utf8.begin(), utf8.end());
     } else {
         std::filesystem::path::string_type wide;
         wide.reserve(utf8.size());

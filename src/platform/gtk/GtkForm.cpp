@@ -303,7 +303,7 @@ void GtkControl::onRealize(GtkWidget* widget, gpointer self) {
 
 template <typename Handler> bool GtkForm::deliver(Handler&& handler) {
     const std::shared_ptr<bool> alive = alive_;
-    if (!*alive || !window_)
+    if (!*alive || !window_ || toolkit_.ending())
         return false;
     handler();
     return *alive;

@@ -167,7 +167,9 @@ tk::VersionNumbers GtkToolkit::versionNumbers() {
 
 void GtkToolkit::endProgram() {
     // The clipboard's text is handed to a clipboard manager, where one runs; then the
-    // process ends at once, with no handler run and nothing written.
+    // process ends at once, with no handler run and nothing written. The hand-over
+    // turns the main loop while it waits, so every window's handlers are off first.
+    ending_ = true;
     if (GdkDisplay* display = gdk_display_get_default()) {
         gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
         gdk_display_flush(display);

@@ -37,6 +37,8 @@ public:
     static int screenResolution();
 
     GdkCursor* handCursor();
+    // True once the program is ending: no window's handler runs any more.
+    bool ending() const { return ending_; }
     void formCreated(GtkForm* form);
     void formDestroyed(GtkForm* form);
 
@@ -45,6 +47,7 @@ private:
     GdkCursor* handCursor_ = nullptr;
     GtkCssProvider* css_ = nullptr;
     bool quitting_ = false;
+    bool ending_ = false;
     bool looping_ = false;
 };
 

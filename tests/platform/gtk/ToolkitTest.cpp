@@ -303,6 +303,19 @@ TEST(X11ApiTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
     EXPECT_TRUE(api.DeleteDC(dc));
 }
 
+TEST(X11ApiTest, AnAddressWithoutAHandlerAndAForeignHandleFailSilently) {
+    X11Api api(gdk_x11_get_default_xdisplay());
+    api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
+    api.ShellExecuteA(0, "print", "https://zorbinka.example/");
+    EXPECT_FALSE(api.SetWindowPos(0, insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertTopmost, 0, 0, 0, 0,
+                                 swpNoMove | swpNoSize));
+    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertNoTopmost, 0, 0, 0, 0,
+                                 swpNoMove | swpNoSize));
+    gtk_widget_destroy(window);
+}
+
 TEST(X11ApiTest, PointsOffTheScreenAndOtherDriversGiveNothing) {
     Display* display = gdk_x11_get_default_xdisplay();
     X11Api api(display);
