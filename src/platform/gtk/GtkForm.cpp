@@ -260,8 +260,11 @@ gboolean GtkControl::onDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self
 }
 
 gboolean GtkControl::onPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-    if (event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS)
-        static_cast<GtkControl*>(self)->pressed_ = true;
+    if (event->button != GDK_BUTTON_PRIMARY)
+        return FALSE;
+    // The second press of a double click is no new click, as a Windows static
+    // control reports a double click instead.
+    static_cast<GtkControl*>(self)->pressed_ = event->type == GDK_BUTTON_PRESS;
     return FALSE;
 }
 

@@ -109,15 +109,22 @@ GdkPixbuf* loadPicture(tk::Picture picture, int width, int height) {
     return stretched;
 }
 
+HotSpot handCursorHotSpot() {
+    // A cursor file's directory entry holds the hot spot where an icon's holds planes
+    // and bit count.
+    const std::span<const unsigned char> file = embedded::handCur;
+    if (file.size() < 6 + 16 || readWord(file, 2) != 2)
+        return {};
+    return {static_cast<int>(readWord(file, 6 + 4)), static_cast<int>(readWord(file, 6 + 6))};
+}
+
 GdkCursor* loadHandCursor(GdkDisplay* display) {
     const std::span<const unsigned char> file = embedded::handCur;
     GdkPixbuf* image = decode(std::vector<unsigned char>(file.begin(), file.end()));
     if (!image)
         return nullptr;
-    // The hot spot is where the cursor file's directory entry puts it.
-    const int hotX = file.size() > 14 ? static_cast<int>(readWord(file, 10)) : 0;
-    const int hotY = file.size() > 14 ? static_cast<int>(readWord(file, 12)) : 0;
-    GdkCursor* cursor = gdk_cursor_new_from_pixbuf(display, image, hotX, hotY);
+    const HotSpot hotSpot = handCursorHotSpot();
+    GdkCursor* cursor = gdk_cursor_new_from_pixbuf(display, image, hotSpot.x, hotSpot.y);
     g_object_unref(image);
     return cursor;
 }

@@ -13,7 +13,13 @@ namespace zorbinka::gtk {
 // size; a new reference, or nullptr.
 GdkPixbuf* loadPicture(tk::Picture picture, int width, int height);
 
-// The pointing hand from hand.cur, hot spot as drawn; a new reference, or nullptr.
+// The point of the pointing hand that points: the fingertip, as hand.cur gives it.
+struct HotSpot {
+    int x = 0, y = 0;
+};
+HotSpot handCursorHotSpot();
+
+// The pointing hand from hand.cur, pointing with its hot spot; a new reference, or nullptr.
 GdkCursor* loadHandCursor(GdkDisplay* display);
 
 } // namespace zorbinka::gtk

@@ -8,6 +8,7 @@
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
+#include "platform/gtk/Pictures.h"
 #include "platform/gtk/X11Api.h"
 #include "views/standard/UkazatelLayout.h"
 
@@ -188,7 +189,44 @@ TEST_F(ToolkitTest, PicturesAndLabelsActOnAReleaseInsideAfterAPressInside) {
         // A release without a press: no click.
         sendButton(target, GDK_BUTTON_RELEASE, 4, 4);
         EXPECT_EQ(events.clicks, std::vector<int>{id});
+        // A double click is one click, its second press being the double click's.
+        events.clicks.clear();
+        sendButton(target, GDK_BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_BUTTON_RELEASE, 3, 3);
+        sendButton(target, GDK_BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_2BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_BUTTON_RELEASE, 3, 3);
+        EXPECT_EQ(events.clicks, std::vector<int>{id});
     }
+}
+
+TEST_F(ToolkitTest, TheHandPointsOverControlsThatAskForIt) {
+    GtkForm& form = shown();
+    GdkWindow* picture = gtk_widget_get_window(static_cast<GtkControl&>(form.control(pictureId)).outer());
+    GdkWindow* label = gtk_widget_get_window(static_cast<GtkControl&>(form.control(labelId)).outer());
+    EXPECT_NE(gdk_window_get_cursor(picture), nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(label), nullptr);
+}
+
+TEST(PicturesTest, IconsComeAtTheSizeAskedAndTheHandPointsWithItsFingertip) {
+    for (auto picture : {tk::Picture::Crayon, tk::Picture::PadlockOpen, tk::Picture::PadlockClosed,
+                         tk::Picture::CopyTick, tk::Picture::InfoBubble})
+        for (int size : {16, 24, 32, 48}) {
+            GdkPixbuf* image = loadPicture(picture, size, size);
+            ASSERT_NE(image, nullptr) << static_cast<int>(picture) << " at " << size;
+            EXPECT_EQ(gdk_pixbuf_get_width(image), size);
+            EXPECT_EQ(gdk_pixbuf_get_height(image), size);
+            EXPECT_TRUE(gdk_pixbuf_get_has_alpha(image)) << "transparent around the drawing";
+            g_object_unref(image);
+        }
+    EXPECT_EQ(loadPicture(tk::Picture{}, 16, 16), nullptr)
+        << "no picture"; // Picture::None, beside Xlib's None
+
+    EXPECT_EQ(handCursorHotSpot().x, 12);
+    EXPECT_EQ(handCursorHotSpot().y, 1);
+    GdkCursor* hand = loadHandCursor(gdk_display_get_default());
+    ASSERT_NE(hand, nullptr);
+    g_object_unref(hand);
 }
 
 void sendKey(GtkWidget* window, guint keyval, GdkModifierType state) {
