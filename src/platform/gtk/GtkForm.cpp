@@ -59,8 +59,6 @@ constexpr ColorValue buttonFace = 0x00F0F0F0;
 
 GtkControl::~GtkControl() {
     stopTimer();
-    if (picture_)
-        g_object_unref(picture_);
 }
 
 std::string GtkControl::text() const {
@@ -243,16 +241,15 @@ gboolean GtkControl::onDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self
               height = gtk_widget_get_allocated_height(widget);
     const int scale = gtk_widget_get_scale_factor(widget);
     // Made at the device size when first drawn, so a scaled screen gets sharp pixels.
-    if (control->picture_ && gdk_pixbuf_get_width(control->picture_) != width * scale) {
-        g_object_unref(control->picture_);
-        control->picture_ = nullptr;
-    }
-    if (!control->picture_)
-        control->picture_ = loadPicture(control->spec_.picture, width * scale, height * scale);
-    if (control->picture_) {
+    GObjectPtr<GdkPixbuf>& picture = control->picture_;
+    if (picture && gdk_pixbuf_get_width(picture.get()) != width * scale)
+        picture.reset();
+    if (!picture)
+        picture.reset(loadPicture(control->spec_.picture, width * scale, height * scale));
+    if (picture) {
         cairo_save(cr);
         cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-        gdk_cairo_set_source_pixbuf(cr, control->picture_, 0, 0);
+        gdk_cairo_set_source_pixbuf(cr, picture.get(), 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
     }
@@ -425,12 +422,12 @@ void GtkForm::createControls() {
 }
 
 void GtkForm::styleWidget(GtkWidget* widget, const std::string& css) {
-    GtkCssProvider* provider = gtk_css_provider_new();
+    // Parsed once, when the control is made; the style context keeps its own reference.
+    const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
     const std::string rule = "* { " + css + " }";
-    gtk_css_provider_load_from_data(provider, rule.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider),
+    gtk_css_provider_load_from_data(provider.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(provider);
 }
 
 void GtkForm::createControl(GtkControl& c) {
@@ -545,10 +542,10 @@ bool GtkForm::createRowCaption(GtkControl& c, GtkWidget* eventBox, const std::st
         return natural;
     });
     if (placed.empty()) {
-        for (GtkWidget* label : labels) {
-            g_object_ref_sink(label);
-            g_object_unref(label);
-        }
+        // Labels made only to be measured belong to nobody: their floating reference
+        // is taken and dropped.
+        for (GtkWidget* label : labels)
+            g_object_unref(g_object_ref_sink(label));
         return false;
     }
     GtkWidget* row = gtk_fixed_new();

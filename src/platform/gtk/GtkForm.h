@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Toolkit.h"
+#include "platform/gtk/GObjectPtr.h"
 
 #include <gtk/gtk.h>
 
@@ -58,9 +59,9 @@ private:
 
     GtkForm& form_;
     const tk::ControlSpec& spec_;
-    GtkWidget* outer_ = nullptr;  // owned by the form's container
-    GtkWidget* widget_ = nullptr; // outer_ itself or its child
-    GdkPixbuf* picture_ = nullptr;
+    GtkWidget* outer_ = nullptr;    // owned by the form's container
+    GtkWidget* widget_ = nullptr;   // outer_ itself or its child
+    GObjectPtr<GdkPixbuf> picture_; // made at the size it is drawn at
     guint timerSource_ = 0;
     guint firstTickSource_ = 0;
     bool timerRunning_ = false;

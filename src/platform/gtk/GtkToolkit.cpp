@@ -26,21 +26,16 @@ gboolean markDeadline(gpointer reached) {
 
 GtkToolkit::GtkToolkit() {
     if (GdkScreen* screen = gdk_screen_get_default()) {
-        css_ = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(css_, windowStyleSheet().c_str(), -1, nullptr);
-        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_),
+        css_.reset(gtk_css_provider_new());
+        gtk_css_provider_load_from_data(css_.get(), windowStyleSheet().c_str(), -1, nullptr);
+        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_.get()),
                                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
 }
 
 GtkToolkit::~GtkToolkit() {
-    if (css_) {
-        if (GdkScreen* screen = gdk_screen_get_default())
-            gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_));
-        g_object_unref(css_);
-    }
-    if (handCursor_)
-        g_object_unref(handCursor_);
+    if (GdkScreen* screen = gdk_screen_get_default(); screen && css_)
+        gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_.get()));
 }
 
 int GtkToolkit::screenResolution() {
@@ -52,8 +47,8 @@ int GtkToolkit::screenResolution() {
 GdkCursor* GtkToolkit::handCursor() {
     // Made when first needed: nothing on the way to the first window uses it.
     if (!handCursor_)
-        handCursor_ = loadHandCursor(gdk_display_get_default());
-    return handCursor_;
+        handCursor_.reset(loadHandCursor(gdk_display_get_default()));
+    return handCursor_.get();
 }
 
 std::unique_ptr<tk::Form> GtkToolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {

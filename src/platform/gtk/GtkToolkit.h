@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Toolkit.h"
+#include "platform/gtk/GObjectPtr.h"
 
 #include <gtk/gtk.h>
 
@@ -44,8 +45,8 @@ public:
 
 private:
     std::vector<GtkForm*> forms_;
-    GdkCursor* handCursor_ = nullptr;
-    GtkCssProvider* css_ = nullptr;
+    GObjectPtr<GdkCursor> handCursor_;
+    GObjectPtr<GtkCssProvider> css_;
     bool quitting_ = false;
     bool ending_ = false;
     bool looping_ = false;

@@ -1,6 +1,7 @@
 #include "platform/gtk/Pictures.h"
 
 #include "platform/gtk/EmbeddedPictures.h"
+#include "platform/gtk/GObjectPtr.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -77,20 +78,14 @@ std::vector<unsigned char> singleFrame(std::span<const unsigned char> file, int 
 GdkPixbuf* decode(const std::vector<unsigned char>& bytes) {
     if (bytes.empty())
         return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("ico", nullptr);
+    const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
     if (!loader)
         return nullptr;
-    GdkPixbuf* pixbuf = nullptr;
-    if (gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
-        gdk_pixbuf_loader_close(loader, nullptr)) {
-        pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);
-        if (pixbuf)
-            g_object_ref(pixbuf);
-    } else {
-        gdk_pixbuf_loader_close(loader, nullptr);
-    }
-    g_object_unref(loader);
-    return pixbuf;
+    const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
+    // Closed in any case, so the loader never complains of an unfinished image.
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
+    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    return pixbuf ? GDK_PIXBUF(g_object_ref(pixbuf)) : nullptr;
 }
 
 } // namespace
@@ -98,15 +93,15 @@ GdkPixbuf* decode(const std::vector<unsigned char>& bytes) {
 GdkPixbuf* loadPicture(tk::Picture picture, int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    GdkPixbuf* frame = decode(singleFrame(iconFile(picture), width > height ? width : height));
-    if (!frame || (gdk_pixbuf_get_width(frame) == width && gdk_pixbuf_get_height(frame) == height))
-        return frame;
+    GObjectPtr<GdkPixbuf> frame(decode(singleFrame(iconFile(picture), width > height ? width : height)));
+    if (!frame ||
+        (gdk_pixbuf_get_width(frame.get()) == width && gdk_pixbuf_get_height(frame.get()) == height))
+        return frame.release();
     // Pixel art keeps its hard edges when it grows; it is smoothed only when it shrinks.
-    const bool grows = width >= gdk_pixbuf_get_width(frame) && height >= gdk_pixbuf_get_height(frame);
-    GdkPixbuf* stretched =
-        gdk_pixbuf_scale_simple(frame, width, height, grows ? GDK_INTERP_NEAREST : GDK_INTERP_BILINEAR);
-    g_object_unref(frame);
-    return stretched;
+    const bool grows =
+        width >= gdk_pixbuf_get_width(frame.get()) && height >= gdk_pixbuf_get_height(frame.get());
+    return gdk_pixbuf_scale_simple(frame.get(), width, height,
+                                   grows ? GDK_INTERP_NEAREST : GDK_INTERP_BILINEAR);
 }
 
 HotSpot handCursorHotSpot() {
@@ -120,13 +115,11 @@ HotSpot handCursorHotSpot() {
 
 GdkCursor* loadHandCursor(GdkDisplay* display) {
     const std::span<const unsigned char> file = embedded::handCur;
-    GdkPixbuf* image = decode(std::vector<unsigned char>(file.begin(), file.end()));
+    const GObjectPtr<GdkPixbuf> image(decode(std::vector<unsigned char>(file.begin(), file.end())));
     if (!image)
         return nullptr;
     const HotSpot hotSpot = handCursorHotSpot();
-    GdkCursor* cursor = gdk_cursor_new_from_pixbuf(display, image, hotSpot.x, hotSpot.y);
-    g_object_unref(image);
-    return cursor;
+    return gdk_cursor_new_from_pixbuf(display, image.get(), hotSpot.x, hotSpot.y);
 }
 
 } // namespace zorbinka::gtk
