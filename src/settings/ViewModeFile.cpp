@@ -4,6 +4,11 @@
 #include <memory>
 #include <utility>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <system_error>
+#endif
+
 namespace zorbinka {
 
 namespace {
@@ -61,6 +66,15 @@ std::string ViewModeFile::ReadViewMode() const {
 bool ViewModeFile::WriteViewMode(std::string_view word) const {
     // Binary mode: the file holds exactly the word and CR LF on every platform.
     FileHandle out = openFile(path_, true);
+#ifndef _WIN32
+    // Outside the program's folder (an installed program keeps its settings in the
+    // user's configuration folder) the folder is made when the file is first written.
+    if (!out && errno == ENOENT) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
+        out = openFile(path_, true);
+    }
+#endif
     if (!out)
         return false;
     const bool written = std::fwrite(word.data(), 1, word.size(), out.get()) == word.size() &&

@@ -118,11 +118,32 @@ TEST_F(ViewModeFileTest, ReadStopsAtTheLimitInAHugeFile) {
     EXPECT_EQ(settings.ReadViewMode(), "Adv" + std::string(ViewModeFile::readLimit - 3, '\0'));
 }
 
+#ifdef _WIN32
 TEST_F(ViewModeFileTest, WriteFailsWhenTheFolderIsMissing) {
     const fs::path missing = folder / "gone";
     EXPECT_FALSE(ViewModeFile(missing).WriteViewMode("Adv"));
     EXPECT_FALSE(fs::exists(missing));
 }
+#else
+// An installed program's settings folder does not exist until the first write.
+TEST_F(ViewModeFileTest, WriteMakesTheMissingFolderWithItsParents) {
+    const fs::path missing = folder / "config" / "zorbinka";
+    const ViewModeFile settings(missing);
+    EXPECT_EQ(settings.ReadViewMode(), "");
+    EXPECT_FALSE(fs::exists(missing)) << "reading makes no folder";
+    ASSERT_TRUE(settings.WriteViewMode("Adv"));
+    EXPECT_EQ(readBytes(missing / "nastaveni.dat"), "Adv\r\n");
+    EXPECT_EQ(settings.ReadViewMode(), "Adv");
+}
+
+TEST_F(ViewModeFileTest, WriteFailsSilentlyWhenTheFolderCannotBeMade) {
+    // A file where a parent folder should be: no folder can be made beneath it.
+    writeBytes(folder / "blocker", "x");
+    const fs::path impossible = folder / "blocker" / "zorbinka";
+    EXPECT_FALSE(ViewModeFile(impossible).WriteViewMode("Std"));
+    EXPECT_EQ(readBytes(folder / "blocker"), "x");
+}
+#endif
 
 TEST_F(ViewModeFileTest, WriteAndReadFailWhenThePathIsAFolder) {
     fs::create_directory(file());

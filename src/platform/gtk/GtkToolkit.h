@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Toolkit.h"
+#include "platform/gtk/GObjectPtr.h"
+
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+namespace zorbinka::gtk {
+
+class GtkForm;
+
+// The GTK toolkit (X11): forms made from layout tables, GLib's one main loop and the
+// run-time services. GTK must have been started before it is made.
+class GtkToolkit final : public tk::Toolkit {
+public:
+    GtkToolkit();
+    ~GtkToolkit() override;
+    GtkToolkit(const GtkToolkit&) = delete;
+    GtkToolkit& operator=(const GtkToolkit&) = delete;
+
+    std::unique_ptr<tk::Form> createForm(const tk::FormSpec& layout, tk::FormEvents& events) override;
+    void copyToClipboard(std::string_view text) override;
+    void messageBox(tk::Form* owner, std::string_view text, std::string_view title) override;
+    void beep() override;
+    double clockSeconds() override;
+    bool waitForEvents(double deadline) override;
+    std::string programFolder() override;
+    std::string settingsFolder() override;
+    tk::VersionNumbers versionNumbers() override;
+    void endProgram() override;
+    int runMessageLoop() override;
+
+    // The screen's font resolution in dots per inch (96 unless the desktop sets
+    // another); twips and points are converted at it, in GTK's logical pixels.
+    static int screenResolution();
+
+    GdkCursor* handCursor();
+    // True once the program is ending: no window's handler runs any more.
+    bool ending() const { return ending_; }
+    void formCreated(GtkForm* form);
+    void formDestroyed(GtkForm* form);
+
+private:
+    std::vector<GtkForm*> forms_;
+    GObjectPtr<GdkCursor> handCursor_;
+    GObjectPtr<GtkCssProvider> css_;
+    bool quitting_ = false;
+    bool ending_ = false;
+    bool looping_ = false;
+};
+
+} // namespace zorbinka::gtk

@@ -1,0 +1,29 @@
+// The Linux program's entry: starts GTK on X11, makes the GTK toolkit and the X11 API
+// and hands them to the program.
+
+#include "app/Program.h"
+#include "platform/gtk/GtkToolkit.h"
+#include "platform/gtk/X11Api.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    using namespace zorbinka;
+    // Only X11 lets a program read other programs' pixels.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fputs("zorbinka: cannot open an X display (is DISPLAY set to a running X server?)\n", stderr);
+        return 1;
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        std::fputs("zorbinka: running through XWayland: only the pixels of X programs can be read\n", stderr);
+
+    gtk::GtkToolkit toolkit;
+    gtk::X11Api api(gdk_x11_get_default_xdisplay());
+    return runProgram(toolkit, api);
+}

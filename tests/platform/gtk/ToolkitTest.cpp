@@ -1,0 +1,371 @@
+// The GTK toolkit's run-time behaviour: timers, waiting, keys through the key preview
+// and the menu shortcuts, clicks on release, the check box, the clipboard, and the X11
+// meanings of the API calls.
+
+// GoogleTest comes before Xlib, whose macros (None, Bool) it would trip over.
+#include <gtest/gtest.h>
+
+#include "platform/gtk/GtkForm.h"
+#include "platform/gtk/GtkTestSupport.h"
+#include "platform/gtk/GtkToolkit.h"
+#include "platform/gtk/Pictures.h"
+#include "platform/gtk/X11Api.h"
+#include "views/standard/UkazatelLayout.h"
+
+#include <gdk/gdkx.h>
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace zorbinka::gtk {
+namespace {
+
+using testing::pumpUntil;
+using testing::RecordedEvents;
+
+enum : int { timerId = 1, buttonId, checkId, pictureId, labelId };
+
+const tk::ControlSpec controls[] = {
+    {.id = timerId, .name = "Timer1", .kind = tk::ControlKind::Timer, .enabled = true, .interval = 1},
+    {.id = buttonId,
+     .name = "Command1",
+     .kind = tk::ControlKind::Button,
+     .left = 120,
+     .top = 120,
+     .width = 1200,
+     .height = 375,
+     .caption = "&Dál",
+     .tabIndex = 1},
+    {.id = checkId,
+     .name = "Check1",
+     .kind = tk::ControlKind::CheckBox,
+     .left = 120,
+     .top = 600,
+     .width = 1200,
+     .height = 375,
+     .caption = "Přichytit",
+     .tabIndex = 2},
+    {.id = pictureId,
+     .name = "Image1",
+     .kind = tk::ControlKind::Image,
+     .left = 1500,
+     .top = 120,
+     .width = 480,
+     .height = 480,
+     .picture = tk::Picture::CopyTick,
+     .handPointer = true},
+    {.id = labelId,
+     .name = "Label1",
+     .kind = tk::ControlKind::Label,
+     .left = 1500,
+     .top = 700,
+     .width = 1200,
+     .height = 255,
+     .caption = "Odkaz"},
+};
+const tk::FormSpec testLayout{.name = "Test",
+                              .caption = "Test",
+                              .clientWidth = 3000,
+                              .clientHeight = 1500,
+                              .keyPreview = true,
+                              .controls = controls};
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    GtkForm& make(const tk::FormSpec& layout = testLayout) {
+        made_ = toolkit.createForm(layout, events);
+        return static_cast<GtkForm&>(*made_);
+    }
+    GtkForm& shown(const tk::FormSpec& layout = testLayout) {
+        GtkForm& form = make(layout);
+        form.setVisible(true);
+        EXPECT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(form.window())); }));
+        pumpUntil([] { return !gtk_events_pending(); }, 1.0);
+        return form;
+    }
+
+    GtkToolkit toolkit;
+    RecordedEvents events;
+
+private:
+    std::unique_ptr<tk::Form> made_;
+};
+
+TEST_F(ToolkitTest, ATimerBelowTenMillisecondsTicksEveryTenAndFirstSoonAfterTheLoopStarts) {
+    GtkForm& form = make();
+    auto& timer = static_cast<GtkControl&>(form.control(timerId));
+    ASSERT_TRUE(timer.enabled());
+    ASSERT_NE(timer.timerSource(), 0u);
+    // The first tick comes from the loop's first turn, not one interval later.
+    g_main_context_iteration(nullptr, FALSE);
+    EXPECT_GE(events.timers.size(), 1u);
+
+    // A 1 ms timer is raised to 10 ms: no two ticks come closer than that (a busy
+    // machine only spreads them further apart).
+    std::vector<gint64> times;
+    struct Stamp final : tk::FormEvents {
+        std::vector<gint64>* times = nullptr;
+        void onTimer(int) override { times->push_back(g_get_monotonic_time()); }
+    } stamp;
+    stamp.times = &times;
+    auto stamped = toolkit.createForm(testLayout, stamp);
+    ASSERT_TRUE(pumpUntil([&] { return times.size() >= 8; }));
+    for (std::size_t i = 2; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], 9500) << "tick " << i;
+
+    timer.setEnabled(false);
+    EXPECT_FALSE(timer.enabled());
+    EXPECT_EQ(timer.timerSource(), 0u);
+    const std::size_t before = events.timers.size();
+    timer.setEnabled(true);
+    EXPECT_TRUE(pumpUntil([&] { return events.timers.size() >= before + 2; }));
+}
+
+TEST_F(ToolkitTest, WaitingBlocksUntilTheDeadlineWithoutSpinning) {
+    const double start = toolkit.clockSeconds();
+    const double deadline = start + 0.1;
+    int turns = 0;
+    while (toolkit.clockSeconds() < deadline) {
+        ASSERT_TRUE(toolkit.waitForEvents(deadline));
+        ++turns;
+    }
+    // Nothing else is pending, so each wait lasts until its deadline.
+    EXPECT_LE(turns, 3);
+    EXPECT_TRUE(toolkit.waitForEvents(start)); // a past deadline returns at once
+}
+
+TEST_F(ToolkitTest, TheCheckBoxReportsClicksAfterItsValueFlippedButNotValuesSetByCode) {
+    GtkForm& form = make();
+    tk::Control& check = form.control(checkId);
+    check.setValue(1);
+    EXPECT_EQ(check.value(), 1);
+    check.setValue(0);
+    EXPECT_TRUE(events.clicks.empty());
+
+    int valueAtClick = -1;
+    struct Probe final : tk::FormEvents {
+        tk::Control* check = nullptr;
+        int* seen = nullptr;
+        void onClick(int) override { *seen = check->value(); }
+    } probe;
+    auto other = toolkit.createForm(testLayout, probe);
+    probe.check = &other->control(checkId);
+    probe.seen = &valueAtClick;
+    gtk_button_clicked(GTK_BUTTON(static_cast<GtkControl&>(other->control(checkId)).widget()));
+    EXPECT_EQ(valueAtClick, 1);
+}
+
+TEST_F(ToolkitTest, ButtonsReportClicks) {
+    GtkForm& form = make();
+    gtk_button_clicked(GTK_BUTTON(static_cast<GtkControl&>(form.control(buttonId)).widget()));
+    EXPECT_EQ(events.clicks, std::vector<int>{buttonId});
+}
+
+void sendButton(GtkWidget* widget, GdkEventType type, double x, double y) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+    event->button.button = GDK_BUTTON_PRIMARY;
+    event->button.x = x;
+    event->button.y = y;
+    gdk_event_set_device(event,
+                         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(widget, event);
+    gdk_event_free(event);
+}
+
+TEST_F(ToolkitTest, PicturesAndLabelsActOnAReleaseInsideAfterAPressInside) {
+    GtkForm& form = shown();
+    for (int id : {pictureId, labelId}) {
+        events.clicks.clear();
+        GtkWidget* target = static_cast<GtkControl&>(form.control(id)).outer();
+        sendButton(target, GDK_BUTTON_PRESS, 3, 3);
+        EXPECT_TRUE(events.clicks.empty()) << "nothing on the press";
+        sendButton(target, GDK_BUTTON_RELEASE, 4, 4);
+        EXPECT_EQ(events.clicks, std::vector<int>{id});
+        // Dragged off before the release: no click.
+        sendButton(target, GDK_BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_BUTTON_RELEASE, -20, 4);
+        // A release without a press: no click.
+        sendButton(target, GDK_BUTTON_RELEASE, 4, 4);
+        EXPECT_EQ(events.clicks, std::vector<int>{id});
+        // A double click is one click, its second press being the double click's.
+        events.clicks.clear();
+        sendButton(target, GDK_BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_BUTTON_RELEASE, 3, 3);
+        sendButton(target, GDK_BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_2BUTTON_PRESS, 3, 3);
+        sendButton(target, GDK_BUTTON_RELEASE, 3, 3);
+        EXPECT_EQ(events.clicks, std::vector<int>{id});
+    }
+}
+
+TEST_F(ToolkitTest, TheHandPointsOverControlsThatAskForIt) {
+    GtkForm& form = shown();
+    GdkWindow* picture = gtk_widget_get_window(static_cast<GtkControl&>(form.control(pictureId)).outer());
+    GdkWindow* label = gtk_widget_get_window(static_cast<GtkControl&>(form.control(labelId)).outer());
+    EXPECT_NE(gdk_window_get_cursor(picture), nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(label), nullptr);
+}
+
+TEST(PicturesTest, IconsComeAtTheSizeAskedAndTheHandPointsWithItsFingertip) {
+    for (auto picture : {tk::Picture::Crayon, tk::Picture::PadlockOpen, tk::Picture::PadlockClosed,
+                         tk::Picture::CopyTick, tk::Picture::InfoBubble})
+        for (int size : {16, 24, 32, 48}) {
+            GdkPixbuf* image = loadPicture(picture, size, size);
+            ASSERT_NE(image, nullptr) << static_cast<int>(picture) << " at " << size;
+            EXPECT_EQ(gdk_pixbuf_get_width(image), size);
+            EXPECT_EQ(gdk_pixbuf_get_height(image), size);
+            EXPECT_TRUE(gdk_pixbuf_get_has_alpha(image)) << "transparent around the drawing";
+            g_object_unref(image);
+        }
+    EXPECT_EQ(loadPicture(tk::Picture{}, 16, 16), nullptr)
+        << "no picture"; // Picture::None, beside Xlib's None
+
+    EXPECT_EQ(handCursorHotSpot().x, 12);
+    EXPECT_EQ(handCursorHotSpot().y, 1);
+    GdkCursor* hand = loadHandCursor(gdk_display_get_default());
+    ASSERT_NE(hand, nullptr);
+    g_object_unref(hand);
+}
+
+void sendKey(GtkWidget* window, guint keyval, GdkModifierType state) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.keyval = keyval;
+    event->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval,
+                                          &keys, &count) &&
+        count > 0)
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    g_free(keys);
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(window, event);
+    gdk_event_free(event);
+}
+
+TEST_F(ToolkitTest, TheKeyPreviewSeesEveryKeyBeforeTheMenuShortcutRuns) {
+    GtkForm& form = shown(ukazatelLayout());
+    GtkWidget* window = GTK_WIDGET(form.window());
+    sendKey(window, GDK_KEY_F5, GdkModifierType(0));
+    sendKey(window, GDK_KEY_a, GDK_CONTROL_MASK);
+    sendKey(window, GDK_KEY_q, GDK_CONTROL_MASK);
+    sendKey(window, GDK_KEY_F5, GDK_SHIFT_MASK);
+    const std::vector<std::pair<std::int16_t, std::int16_t>> keys{{116, 0}, {65, 2}, {81, 2}, {116, 1}};
+    EXPECT_EQ(events.keys, keys);
+    // F5 and Ctrl+A are the menu's; Ctrl+Q is not, and Shift+F5 is not F5's shortcut.
+    EXPECT_EQ(events.clicks, (std::vector<int>{Ukazatel_zablok, Ukazatel_adv}));
+    EXPECT_EQ(events.order, (std::vector<std::string>{"key", "click", "key", "click", "key", "key"}));
+}
+
+TEST_F(ToolkitTest, UnloadAsksFirstAndDestroyingTheFormRunsNoHandler) {
+    GtkForm& form = make();
+    form.unload();
+    EXPECT_EQ(events.queryUnloads, 1);
+    EXPECT_FALSE(form.loaded());
+    EXPECT_EQ(static_cast<GtkControl&>(form.control(timerId)).timerSource(), 0u)
+        << "timers stop with the window";
+    // Controls of an unloaded form answer without a window.
+    EXPECT_EQ(form.control(buttonId).text(), "");
+    form.control(buttonId).setText("x");
+
+    auto other = toolkit.createForm(testLayout, events);
+    other.reset();
+    EXPECT_EQ(events.queryUnloads, 1);
+}
+
+TEST_F(ToolkitTest, CopiedTextIsOnTheClipboardAsUtf8) {
+    toolkit.copyToClipboard("Světlost 239");
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Světlost 239");
+    g_free(text);
+}
+
+TEST_F(ToolkitTest, ProgramAndSettingsFolders) {
+    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+    gchar* folder = g_path_get_dirname(exe);
+    EXPECT_EQ(toolkit.programFolder(), folder);
+    EXPECT_FALSE(toolkit.settingsFolder().empty());
+    g_free(folder);
+    g_free(exe);
+    const tk::VersionNumbers version = toolkit.versionNumbers();
+    EXPECT_EQ(version.major, 2);
+    EXPECT_EQ(version.minor, 0);
+    EXPECT_EQ(version.revision, 5);
+}
+
+// A plain X window of a known colour (no GTK), placed by the test itself.
+class PaintedPatch {
+public:
+    PaintedPatch(Display* display, int x, int y, unsigned long pixel) : display_(display) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = pixel;
+        window_ = XCreateWindow(display, DefaultRootWindow(display), x, y, 40, 40, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, window_);
+        XSync(display, False);
+    }
+    ~PaintedPatch() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    PaintedPatch(const PaintedPatch&) = delete;
+    PaintedPatch& operator=(const PaintedPatch&) = delete;
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+TEST(X11ApiTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
+    Display* display = gdk_x11_get_default_xdisplay();
+    X11Api api(display);
+    PaintedPatch patch(display, 200, 150, 0x336699); // red 0x33, green 0x66, blue 0x99 on TrueColor 24
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 215, 165);
+    XSync(display, False);
+    CursorPos position;
+    ASSERT_TRUE(api.GetCursorPos(position));
+    EXPECT_EQ(position.x, 215);
+    EXPECT_EQ(position.y, 165);
+
+    const DeviceContext dc = api.CreateDCA("DISPLAY", "", "");
+    ASSERT_NE(dc, 0u);
+    ColorValue color = 0;
+    EXPECT_TRUE(pumpUntil([&] { return (color = api.GetPixel(dc, position.x, position.y)) == 0x00996633; }))
+        << std::hex << color;
+    EXPECT_TRUE(api.DeleteDC(dc));
+}
+
+TEST(X11ApiTest, AnAddressWithoutAHandlerAndAForeignHandleFailSilently) {
+    X11Api api(gdk_x11_get_default_xdisplay());
+    api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
+    api.ShellExecuteA(0, "print", "https://zorbinka.example/");
+    EXPECT_FALSE(api.SetWindowPos(0, insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertTopmost, 0, 0, 0, 0,
+                                 swpNoMove | swpNoSize));
+    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertNoTopmost, 0, 0, 0, 0,
+                                 swpNoMove | swpNoSize));
+    gtk_widget_destroy(window);
+}
+
+TEST(X11ApiTest, PointsOffTheScreenAndOtherDriversGiveNothing) {
+    Display* display = gdk_x11_get_default_xdisplay();
+    X11Api api(display);
+    EXPECT_EQ(api.CreateDCA("PRINTER", "", ""), 0u);
+    const DeviceContext dc = api.CreateDCA("DISPLAY", "", "");
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {width, 0}, {0, height}, {-100000, 100000}})
+        EXPECT_EQ(api.GetPixel(dc, x, y), invalidColor) << x << "," << y;
+    EXPECT_EQ(api.GetPixel(dc + 1, 0, 0), invalidColor) << "not a context of ours";
+    EXPECT_NE(api.GetPixel(dc, width - 1, height - 1), invalidColor);
+}
+
+} // namespace
+} // namespace zorbinka::gtk
