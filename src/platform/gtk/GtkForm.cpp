@@ -10,6 +10,7 @@
 #include "platform/gtk/RowCaption.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -261,19 +262,21 @@ gboolean GtkControl::onPress(GtkWidget*, GdkEventButton* event, gpointer self) {
         return FALSE;
     // The second press of a double click is no new click, as a Windows static
     // control reports a double click instead.
-    static_cast<GtkControl*>(self)->pressed_ = event->type == GDK_BUTTON_PRESS;
+    auto& click = static_cast<GtkControl*>(self)->click_;
+    if (event->type == GDK_BUTTON_PRESS)
+        click.press();
+    else
+        click.cancel();
     return FALSE;
 }
 
 gboolean GtkControl::onRelease(GtkWidget* widget, GdkEventButton* event, gpointer self) {
     auto* control = static_cast<GtkControl*>(self);
-    if (event->button != GDK_BUTTON_PRIMARY || !control->pressed_)
+    if (event->button != GDK_BUTTON_PRIMARY || !control->click_.pressed())
         return FALSE;
-    control->pressed_ = false;
-    // A click is a press and a release both inside the control.
-    const bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width(widget) &&
-                        event->y < gtk_widget_get_allocated_height(widget);
-    if (inside) {
+    const tk::PixelSize size{gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)};
+    if (control->click_.release(size, static_cast<int>(std::floor(event->x)),
+                                static_cast<int>(std::floor(event->y)))) {
         GtkForm& form = control->form_;
         const int id = control->spec_.id;
         form.deliver([&] { form.events_.onClick(id); });

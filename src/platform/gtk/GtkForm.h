@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ClickTracker.h"
 #include "platform/Toolkit.h"
 #include "platform/gtk/GObjectPtr.h"
 
@@ -65,7 +66,7 @@ private:
     guint timerSource_ = 0;
     guint firstTickSource_ = 0;
     bool timerRunning_ = false;
-    bool pressed_ = false;
+    tk::ClickTracker click_;
     bool settingValue_ = false;
     ColorValue backColor_ = 0;
 };

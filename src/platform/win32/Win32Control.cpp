@@ -160,8 +160,13 @@ LRESULT Win32Control::onMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         // Kept from the static control, which would report a click on the press. The
-        // control holds the pointer until the release, wherever that happens.
-        click_.press();
+        // control holds the pointer until the release, wherever that happens. The second
+        // press of a double click starts no new click: a static control reports a double
+        // click there, so a double click on the link opens one page, not two.
+        if (message == WM_LBUTTONDOWN)
+            click_.press();
+        else
+            click_.cancel();
         SetCapture(hwnd_);
         return 0;
     case WM_LBUTTONUP: {

@@ -94,7 +94,8 @@ TEST_F(Win32FormTest, LabelsAndPicturesAreClickedOnReleaseInsideAfterAPressInsid
     };
     const Case cases[] = {
         {"press and release inside", WM_LBUTTONDOWN, Middle, true},
-        {"a double click's second press", WM_LBUTTONDBLCLK, LastPixel, true},
+        {"a double click's second press", WM_LBUTTONDBLCLK, LastPixel, false},
+        {"released on the last pixel", WM_LBUTTONDOWN, LastPixel, true},
         {"slid off to the right", WM_LBUTTONDOWN, JustRight, false},
         {"slid off up and left", WM_LBUTTONDOWN, UpAndLeft, false},
         {"released without a press", 0, Middle, false},
