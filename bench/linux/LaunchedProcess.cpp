@@ -26,7 +26,8 @@ std::optional<std::string> fileText(const std::string& path) {
 
 } // namespace
 
-LaunchedProcess::LaunchedProcess(const std::vector<std::string>& command, const std::string& display) {
+LaunchedProcess::LaunchedProcess(const std::vector<std::string>& command, const std::string& display,
+                                 const std::string& bus) {
     std::vector<char*> argv;
     for (const auto& arg : command)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -35,10 +36,13 @@ LaunchedProcess::LaunchedProcess(const std::vector<std::string>& command, const 
     pid_ = fork();
     if (pid_ == 0) {
         setenv("DISPLAY", display.c_str(), 1);
-        // The same quiet desktop for every program: no accessibility bus to look for and
-        // no session bus of the caller's desktop to reach from the runner's display.
+        // The same quiet desktop for every program: the runner's own session bus, never
+        // the caller's, and no accessibility bridge (a screen reader's cost is not measured).
         setenv("NO_AT_BRIDGE", "1", 1);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (bus.empty())
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
         unsetenv("GDK_SCALE");
         unsetenv("GDK_DPI_SCALE");
         const int quiet = open("/dev/null", O_WRONLY);

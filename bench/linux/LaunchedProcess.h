@@ -1,9 +1,9 @@
 #pragma once
 
 // A program the runner starts on its X server and ends again: forked and executed with
-// DISPLAY set, its standard output discarded so that it cannot mix with the records,
-// ended with SIGTERM (SIGKILL after two seconds) when its owner goes. Also what Linux
-// says about any process: processor time and resident memory.
+// DISPLAY and the runner's session bus set, its standard output discarded so that it cannot mix with the
+// records, ended with SIGTERM (SIGKILL after two seconds) when its owner goes. Also what Linux says about any
+// process: processor time and resident memory.
 
 #include <sys/types.h>
 
@@ -19,7 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 class LaunchedProcess {
 public:
-    LaunchedProcess(const std::vector<std::string>& command, const std::string& display);
+    // An empty `bus` leaves the program without a session bus.
+    LaunchedProcess(const std::vector<std::string>& command, const std::string& display,
+                    const std::string& bus);
     ~LaunchedProcess();
     LaunchedProcess(const LaunchedProcess&) = delete;
     LaunchedProcess& operator=(const LaunchedProcess&) = delete;

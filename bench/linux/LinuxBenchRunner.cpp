@@ -14,8 +14,8 @@
 // baseline sampling every tick in the program's place.)
 
 #include "BenchScreen.h"
+#include "ChildServer.h"
 #include "LaunchedProcess.h"
-#include "XvfbServer.h"
 #include "runner/ProcStat.h"
 
 #include <unistd.h>
@@ -187,15 +187,23 @@ std::optional<double> untilSwatchShows(BenchScreen& screen, LaunchedProcess& pro
 
 // One bench on one X server: the programs to start, where they show, what was measured.
 struct Bench {
-    const XvfbServer& server;
+    const ChildServer& server;
+    std::string display, bus;
     BenchScreen& screen;
     Programs programs;
     Options options;
     Figures figures;
 
+    // The pointer rests on the still patch before the process starts, so that its first
+    // reading is that colour.
+    LaunchedProcess launch(const Command& command) {
+        screen.pointAt(BenchScreen::stillPatch);
+        screen.forgetMapped();
+        return LaunchedProcess(command, display, bus);
+    }
+
     // Started once its swatch shows the still patch's colour; a note says when not.
     std::optional<double> start(LaunchedProcess& process, const char* what) {
-        screen.forgetMapped();
         const auto startup = process.started() ? untilSwatchShows(screen, process) : std::nullopt;
         if (!startup)
             note(std::string(what) + " did not show the colour under the pointer in its swatch");
@@ -205,7 +213,7 @@ struct Bench {
     // One start, to the swatch and then one second on, with the memory read then.
     void startOnce(const Command& command, const char* what, std::vector<double>* startups,
                    std::vector<double>* rss, std::vector<double>* peak) {
-        LaunchedProcess process(command, server.display());
+        LaunchedProcess process = launch(command);
         const auto startup = start(process, what);
         if (!startup)
             return;
@@ -222,7 +230,6 @@ struct Bench {
     }
 
     void measureStartups() {
-        screen.pointAt(BenchScreen::stillPatch);
         // One start of each first, so neither pays alone for a cold file cache.
         startOnce(programs.program, "the program", nullptr, nullptr, nullptr);
         startOnce(programs.gtkStartup, "the start-up baseline", nullptr, nullptr, nullptr);
@@ -239,7 +246,7 @@ struct Bench {
     }
 
     void runProgram() {
-        LaunchedProcess program(programs.program, server.display());
+        LaunchedProcess program = launch(programs.program);
         if (!start(program, "the program"))
             return;
         settle(screen);
@@ -249,7 +256,7 @@ struct Bench {
 
     // The Xlib baseline has no window: it is measured once it has run for a while.
     void runXlibTick() {
-        LaunchedProcess tick(programs.xlibTick, server.display());
+        LaunchedProcess tick = launch(programs.xlibTick);
         settle(screen);
         if (!tick.running()) {
             note("the bare Xlib tick did not start");
@@ -260,7 +267,7 @@ struct Bench {
     }
 
     void runGtkFields() {
-        LaunchedProcess fields(programs.gtkFields, server.display());
+        LaunchedProcess fields = launch(programs.gtkFields);
         if (!start(fields, "the bare GTK fields"))
             return;
         settle(screen);
@@ -355,17 +362,22 @@ int run(int argc, char** argv) {
     note(options.standIn ? "program: a stand-in (the start-up baseline sampling every tick)"
                          : "program: " + options.program);
 
-    XvfbServer server;
+    const ChildServer server(xvfbCommand());
     if (!server.started()) {
         note("Xvfb could not be started");
         return 1;
     }
-    BenchScreen screen(server.display());
+    const std::string display = ":" + server.address();
+    // Without dbus-daemon the programs find no session bus, and say so on stderr.
+    const ChildServer bus(sessionBusCommand());
+    if (!bus.started())
+        note("no dbus-daemon: the programs run without a session bus");
+    BenchScreen screen(display);
     if (!screen.open() || !screen.boardReadsBack()) {
         note("the colour board cannot be read back from the screen");
         return 1;
     }
-    Bench bench{server, screen, programs, options, {}};
+    Bench bench{server, display, bus.address(), screen, programs, options, {}};
     bench.measureStartups();
     bench.measureProcessorTime();
     printRows(bench.figures);
