@@ -117,7 +117,9 @@ if [ "$run_linux" = 1 ]; then
     case " ${linux_args[*]-} " in
     *" --stand-in "*) ;;
     *" --program="*)
-        for arg in "${linux_args[@]}"; do [[ "$arg" == --program=* ]] && program="${arg#--program=}"; done ;;
+        for arg in "${linux_args[@]}"; do
+            if [[ "$arg" == --program=* ]]; then program="${arg#--program=}"; fi
+        done ;;
     *)
         if cmake --build "$native_dir" --target help | grep -q '^zorbinka:'; then
             cmake --build "$native_dir" -j2 --target zorbinka >/dev/null
