@@ -1,7 +1,7 @@
 #pragma once
 
 // What the GTK baselines share: the standard view's places of the swatch and the nine
-// text fields, a swatch drawn from a stored colour, the nine texts of a colour made
+// text fields at their sizes, a swatch drawn from a stored colour, the nine texts of a colour made
 // plainly with snprintf, and the X display under GDK for the bare tick's calls.
 
 #include "BarePixel.h"
@@ -69,6 +69,17 @@ struct Swatch {
         gtk_widget_queue_draw(area);
     }
 };
+
+// Lets text fields shrink to the layout's sizes (the theme's own minimum is taller than a
+// row), once for the whole screen, as the program does; nothing is restyled per tick.
+inline void letFieldsTakeLayoutSizes() {
+    GtkCssProvider* sheet = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(sheet, "entry { min-height: 0; min-width: 0; padding: 0 2px; }", -1,
+                                    nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(sheet),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(sheet);
+}
 
 inline GtkWidget* makeField(GtkFixed* fixed, const Place& place) {
     GtkWidget* entry = gtk_entry_new();

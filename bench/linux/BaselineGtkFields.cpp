@@ -31,6 +31,7 @@ gboolean tick(gpointer data) {
 int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
+    bare::letFieldsTakeLayoutSizes();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Baseline fields");
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     state.keepSampling = argc > 1 && std::strcmp(argv[1], "--keep-sampling") == 0;
     gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
+    bare::letFieldsTakeLayoutSizes();
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "Baseline start-up");
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
@@ -98,8 +99,11 @@ int main(int argc, char** argv) {
     gtk_box_pack_start(GTK_BOX(column), fixed, TRUE, TRUE, 0);
 
     // Labels first: the text fields are drawn over the row captions.
-    for (std::size_t i = 0; i < G_N_ELEMENTS(labelPlaces); ++i)
-        bare::put(GTK_FIXED(fixed), gtk_label_new(labelTexts[i]), labelPlaces[i]);
+    for (std::size_t i = 0; i < G_N_ELEMENTS(labelPlaces); ++i) {
+        GtkWidget* label = gtk_label_new(labelTexts[i]);
+        gtk_label_set_xalign(GTK_LABEL(label), 0);
+        bare::put(GTK_FIXED(fixed), label, labelPlaces[i]);
+    }
     state.swatch.create(GTK_FIXED(fixed));
     for (int i = 0; i < bare::fieldCount; ++i)
         state.fields[i] = bare::makeField(GTK_FIXED(fixed), bare::fieldPlaces[i]);
