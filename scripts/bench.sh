@@ -113,6 +113,8 @@ stripped_kibibytes() {
 if [ "$run_linux" = 1 ]; then
     echo "== Native Linux measurements (about two minutes with the default options)" >&2
     : >"$linux_records"
+    # Listed once: grep -q on the pipe would end the listing early.
+    native_targets="$(cmake --build "$native_dir" --target help)"
     program=""
     case " ${linux_args[*]-} " in
     *" --stand-in "*) ;;
@@ -121,7 +123,7 @@ if [ "$run_linux" = 1 ]; then
             if [[ "$arg" == --program=* ]]; then program="${arg#--program=}"; fi
         done ;;
     *)
-        if cmake --build "$native_dir" --target help | grep -q '^zorbinka:'; then
+        if grep -q '^zorbinka:' <<<"$native_targets"; then
             cmake --build "$native_dir" -j2 --target zorbinka >/dev/null
             program="$native_dir/bin/zorbinka"
             linux_args+=("--program=$program")
@@ -130,7 +132,7 @@ if [ "$run_linux" = 1 ]; then
             linux_args+=(--stand-in)
         fi ;;
     esac
-    if cmake --build "$native_dir" --target help | grep -q '^zorbinka_linux_bench_runner:'; then
+    if grep -q '^zorbinka_linux_bench_runner:' <<<"$native_targets"; then
         cmake --build "$native_dir" -j2 --target zorbinka_linux_bench_runner >/dev/null
         "$native_dir/bin/zorbinka_linux_bench_runner" "${runner_args[@]}" "${linux_args[@]}" >"$linux_records" ||
             echo "# the Linux runner stopped early" >>"$linux_records"
