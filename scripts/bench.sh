@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Measures the program and prints one table: processor time of the real zorbinka.exe
-# under Wine in the states a user leaves it in, its start-up, size and memory, each
-# beside a bare baseline program measured in the same run, and the native colour
-# conversion figures from Google Benchmark. Figures are medians of several runs; a
-# missed goal is marked "over" but does not fail the script.
+# Measures the program and prints one table. The Windows half: processor time of the
+# real zorbinka.exe under Wine in the states a user leaves it in, its start-up, size and
+# memory, each beside a bare baseline program measured in the same run. The Linux half:
+# the native program's processor time plus the X server's, start-up, memory and sizes
+# beside bare Xlib and GTK baselines on an Xvfb of the runner's own. Both print the
+# native colour conversion figures from Google Benchmark. Figures are medians of
+# several runs; a missed goal is marked "over" but does not fail the script.
 #
-#   scripts/bench.sh [--seconds=S] [--runs=N] [--startups=N]
+#   scripts/bench.sh [--windows-only | --linux-only] [--stand-in | --program=PATH]
+#                    [--seconds=S] [--runs=N] [--startups=N]
 #
-# The options go to the Windows runner (defaults: 5 s per state, 3 runs, 9 start-ups).
+# --seconds, --runs and --startups go to both runners (defaults: 5 s per state, 3 runs,
+# 9 start-ups). --program names the native executable to measure (default: the native
+# build's bin/zorbinka); --stand-in, or a native build without the zorbinka target,
+# measures the start-up baseline sampling every tick in its place.
 # ZORBINKA_BENCH_NATIVE_DIR and ZORBINKA_BENCH_WINDOWS_DIR choose the build folders
 # (default: those of the native and windows presets), ZORBINKA_BENCH_WINEPREFIX the
-# Wine prefix (default: build/wine-bench). The runner's single runs are kept in
-# bench-records.txt in the Windows build folder.
+# Wine prefix (default: build/wine-bench). The runners' single runs are kept in
+# bench-records.txt in the Windows build folder and bench-linux-records.txt in the
+# native one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -19,16 +26,36 @@ native_dir="${ZORBINKA_BENCH_NATIVE_DIR:-$root/build/native}"
 windows_dir="${ZORBINKA_BENCH_WINDOWS_DIR:-$root/build/windows}"
 export WINEPREFIX="${ZORBINKA_BENCH_WINEPREFIX:-$root/build/wine-bench}"
 
+run_windows=1
+run_linux=1
+runner_args=()
+linux_args=()
+for arg in "$@"; do
+    case "$arg" in
+    --windows-only) run_linux=0 ;;
+    --linux-only) run_windows=0 ;;
+    --stand-in | --program=*) linux_args+=("$arg") ;;
+    *) runner_args+=("$arg") ;;
+    esac
+done
+if [ "$run_windows" = 0 ] && [ "$run_linux" = 0 ]; then
+    echo "bench.sh: --windows-only and --linux-only exclude each other" >&2
+    exit 2
+fi
+
 scripts/install-deps.sh
+
+records="$windows_dir/bench-records.txt"
+native_records="$native_dir/bench-records.txt"
+linux_records="$native_dir/bench-linux-records.txt"
 
 echo "== Building" >&2
 cmake --preset native -B "$native_dir" >/dev/null
 cmake --build "$native_dir" -j2 --target zorbinka_color_bench >/dev/null
-cmake --preset windows -B "$windows_dir" -DZORBINKA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$windows_dir" -j2 --target zorbinka_bench_runner >/dev/null
-
-records="$windows_dir/bench-records.txt"
-native_records="$native_dir/bench-records.txt"
+if [ "$run_windows" = 1 ]; then
+    cmake --preset windows -B "$windows_dir" -DZORBINKA_BUILD_BENCHMARKS=ON >/dev/null
+    cmake --build "$windows_dir" -j2 --target zorbinka_bench_runner >/dev/null
+fi
 
 # Native conversion figures: the medians of five repetitions, in nanoseconds per colour
 # of processor time. Google Benchmark writes the "per_colour" counter in seconds.
@@ -53,25 +80,96 @@ else
     printf 'row\tNine texts of one colour (native)\t-\t-\tns\tmax\t100\n' >"$native_records"
 fi
 
-echo "== Wine measurements (about four minutes with the default options)" >&2
-# shellcheck source=xvfb-env.sh
-source scripts/xvfb-env.sh
-stop_wine() { wineserver -k 2>/dev/null || true; }
-trap 'stop_wine; [ -n "${ZORBINKA_XVFB_PID:-}" ] && kill "$ZORBINKA_XVFB_PID" 2>/dev/null || true' EXIT
-# The same desktop as the end-to-end tests: 96 dpi, window frames drawn by Wine. The
-# prefix's server starts afresh so the settings hold from the first process.
-scripts/wine-run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-scripts/wine-run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-stop_wine
-wineserver -w 2>/dev/null || true
-scripts/wine-run "$windows_dir/bin/zorbinka_bench_runner.exe" "$@" | tr -d '\r' >"$records"
-stop_wine
-cat "$native_records" >>"$records"
+if [ "$run_windows" = 1 ]; then
+    echo "== Wine measurements (about four minutes with the default options)" >&2
+    # shellcheck source=xvfb-env.sh
+    source scripts/xvfb-env.sh
+    stop_wine() { wineserver -k 2>/dev/null || true; }
+    trap 'stop_wine; [ -n "${ZORBINKA_XVFB_PID:-}" ] && kill "$ZORBINKA_XVFB_PID" 2>/dev/null || true' EXIT
+    # The same desktop as the end-to-end tests: 96 dpi, window frames drawn by Wine. The
+    # prefix's server starts afresh so the settings hold from the first process.
+    scripts/wine-run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    scripts/wine-run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    stop_wine
+    wineserver -w 2>/dev/null || true
+    scripts/wine-run "$windows_dir/bin/zorbinka_bench_runner.exe" "${runner_args[@]}" | tr -d '\r' >"$records"
+    stop_wine
+    cat "$native_records" >>"$records"
+    tables=("$records")
+else
+    tables=("$native_records")
+fi
+
+# ---- The Linux half ----
+# Sizes in KiB with four decimals, as the runners write their figures.
+kibibytes() { awk -v bytes="$(stat -c %s "$1")" 'BEGIN { printf "%.4f", bytes / 1024 }'; }
+stripped_kibibytes() {
+    local copy
+    copy="$(mktemp)"
+    strip -o "$copy" "$1" && kibibytes "$copy"
+    rm -f "$copy"
+}
+
+if [ "$run_linux" = 1 ]; then
+    echo "== Native Linux measurements (about two minutes with the default options)" >&2
+    : >"$linux_records"
+    # Listed once: grep -q on the pipe would end the listing early.
+    native_targets="$(cmake --build "$native_dir" --target help)"
+    program=""
+    case " ${linux_args[*]-} " in
+    *" --stand-in "*) ;;
+    *" --program="*)
+        for arg in "${linux_args[@]}"; do
+            if [[ "$arg" == --program=* ]]; then program="${arg#--program=}"; fi
+        done ;;
+    *)
+        if grep -q '^zorbinka:' <<<"$native_targets"; then
+            cmake --build "$native_dir" -j2 --target zorbinka >/dev/null
+            program="$native_dir/bin/zorbinka"
+            linux_args+=("--program=$program")
+        else
+            echo "The native build has no zorbinka target: a stand-in takes the program's place" >&2
+            linux_args+=(--stand-in)
+        fi ;;
+    esac
+    if grep -q '^zorbinka_linux_bench_runner:' <<<"$native_targets"; then
+        cmake --build "$native_dir" -j2 --target zorbinka_linux_bench_runner >/dev/null
+        "$native_dir/bin/zorbinka_linux_bench_runner" "${runner_args[@]}" "${linux_args[@]}" >"$linux_records" ||
+            echo "# the Linux runner stopped early" >>"$linux_records"
+        # The program's executable beside the minimal GTK window's ("-" for a stand-in).
+        baseline="$native_dir/bin/zorbinka_linux_baseline_startup"
+        size="-" stripped="-"
+        if [ -n "$program" ] && [ -f "$program" ]; then
+            size="$(kibibytes "$program")" stripped="$(stripped_kibibytes "$program")"
+        fi
+        printf 'row\tLinux: size of the executable, against a minimal GTK window\t%s\t%s\tKiB\tnone\t0\n' \
+            "$size" "$(kibibytes "$baseline")" >>"$linux_records"
+        printf 'row\tLinux: size of the executable, stripped, against a minimal GTK window\t%s\t%s\tKiB\tnone\t0\n' \
+            "$stripped" "$(stripped_kibibytes "$baseline")" >>"$linux_records"
+    else
+        echo "# the native build has no Linux bench runner (it needs GTK 3 and Xlib)" >"$linux_records"
+    fi
+    # The Debian package, when cpack has made one in the native build folder.
+    package="$(ls -t "$native_dir"/*.deb 2>/dev/null | head -1 || true)"
+    if [ -n "$package" ]; then
+        printf 'row\tLinux: Debian package %s\t%s\t-\tKiB\tnone\t0\n' \
+            "$(basename "$package")" "$(kibibytes "$package")" >>"$linux_records"
+        printf 'row\tLinux: Debian package, installed size\t%s\t-\tKiB\tnone\t0\n' \
+            "$(dpkg-deb -f "$package" Installed-Size)" >>"$linux_records"
+    fi
+    tables+=("$linux_records")
+fi
 
 # ---- The table ----
 echo
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(wine --version 2>/dev/null)"
-grep '^# ' "$records" | head -2 | sed 's/^# /Runner: /'
+if [ "$run_windows" = 1 ]; then
+    echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(wine --version 2>/dev/null)"
+else
+    echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), Linux $(uname -r)"
+fi
+for table in "${tables[@]}"; do
+    { grep '^# ' "$table" || true; } | head -2 | sed 's/^# /Runner: /'
+done
 echo
 awk -F'\t' '
     function shown(value, unit) {
@@ -101,6 +199,6 @@ awk -F'\t' '
         if (kind == "max" && program != "-") mark = (program <= goal) ? "pass" : "over"
         printf "| %s | %s | %s | %s | %s | %s |\n", what, shown(program, unit), shown(baseline, unit),
             (ratio == "" ? "–" : sprintf("%.2f×", ratio)), goalText(kind, goal, unit), mark
-    }' "$records"
+    }' "${tables[@]}"
 echo
-echo "Single runs: $records" >&2
+echo "Single runs: ${tables[*]}" >&2

@@ -48,6 +48,21 @@ std::optional<std::uint64_t> schedstatRunNanoseconds(std::string_view schedstat)
     return numberAt(schedstat, pos);
 }
 
+std::optional<std::uint64_t> statusKibibytes(std::string_view status, std::string_view key) {
+    for (std::size_t start = 0; start < status.size();) {
+        const std::size_t end = std::min(status.find('\n', start), status.size());
+        const std::string_view line = status.substr(start, end - start);
+        start = end + 1;
+        if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ':')
+            continue;
+        std::size_t pos = key.size() + 1;
+        while (pos < line.size() && line[pos] == '\t')
+            ++pos;
+        return numberAt(line, pos);
+    }
+    return std::nullopt;
+}
+
 std::optional<double> median(std::vector<double> values) {
     if (values.empty())
         return std::nullopt;

@@ -26,6 +26,15 @@ TEST(SchedstatRunNanoseconds, TakesTheFirstField) {
     EXPECT_EQ(schedstatRunNanoseconds(""), std::nullopt);
 }
 
+TEST(StatusKibibytes, ReadsTheNamedLineOnly) {
+    const char* status = "Name:\tzorbinka\nVmHWM:\t   24576 kB\nVmRSS:\t   20480 kB\nRssAnon:\t 4 kB\n";
+    EXPECT_EQ(statusKibibytes(status, "VmRSS"), 20480u);
+    EXPECT_EQ(statusKibibytes(status, "VmHWM"), 24576u);
+    // A key that only begins another one's name is not that line.
+    EXPECT_EQ(statusKibibytes(status, "Rss"), std::nullopt);
+    EXPECT_EQ(statusKibibytes("VmRSS:\t\n", "VmRSS"), std::nullopt);
+}
+
 TEST(Median, MiddleValueOrMeanOfTheTwoMiddleOnes) {
     EXPECT_EQ(median({3.0, 1.0, 2.0}), 2.0);
     EXPECT_EQ(median({4.0, 1.0, 3.0, 2.0}), 2.5);

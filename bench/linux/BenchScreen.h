@@ -1,0 +1,58 @@
+#pragma once
+
+// The runner's own view of its X server: a plain X window of colour patches on the
+// right half of the screen for the pointer to rest on or move across, the pointer
+// itself, and the measured programs' top-level windows seen from outside (mapped,
+// _NET_WM_PID, pixels read back with XGetImage), which costs those programs nothing.
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace zorbinka::bench {
+
+struct Colour {
+    unsigned red, green, blue;
+    unsigned long pixel() const { return red << 16 | green << 8 | blue; } // 24-bit TrueColor
+};
+
+class BenchScreen {
+public:
+    static constexpr int patchCount = 6;
+    // The patch the pointer rests on; no widget of a GTK theme draws its colour.
+    static constexpr int stillPatch = 0;
+
+    explicit BenchScreen(const std::string& display);
+    ~BenchScreen();
+    BenchScreen(const BenchScreen&) = delete;
+    BenchScreen& operator=(const BenchScreen&) = delete;
+
+    bool open() const { return display_ != nullptr; }
+    // True when the centre of every patch reads its colour from the root window.
+    bool boardReadsBack();
+    static Colour colourOf(int patch);
+
+    void pointAt(int patch);
+    // Handles what arrived: repaints the board, notes the top-level windows mapped.
+    void pump();
+    // The first top-level window mapped since the last forgetMapped() whose _NET_WM_PID
+    // is the process's; 0 while there is none.
+    Window mappedWindowOf(pid_t process);
+    void forgetMapped() { mapped_.clear(); }
+    // True when the window's swatch (the drawn area at the top left of the content, below
+    // any menu bar) shows the colour: one column of the window read back.
+    bool swatchShows(Window window, Colour colour);
+
+private:
+    void paintBoard();
+
+    Display* display_ = nullptr;
+    Window board_ = 0;
+    GC gc_ = nullptr;
+    Atom pidAtom_ = 0;
+    std::vector<Window> mapped_;
+};
+
+} // namespace zorbinka::bench
