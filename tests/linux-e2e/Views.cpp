@@ -5,6 +5,7 @@
 #include "color/Hsl.h"
 #include "linux-e2e/Desktop.h"
 #include "linux-e2e/Input.h"
+#include "linux-e2e/Poll.h"
 
 #include <climits>
 #include <cstdlib>
@@ -152,11 +153,15 @@ XWindow Ui::xWindow(View view) const {
 }
 
 bool Ui::activate(View view) const {
-    return linux_e2e::activate(xWindow(view));
+    // A window just shown reaches the window manager's client list a moment later.
+    XWindow window = 0;
+    return pollUntil([&] { return (window = xWindow(view)) != 0; }) && linux_e2e::activate(window);
 }
 
 bool Ui::activateAbout() const {
-    return linux_e2e::activate(shownClientWindow(pid_, aboutTitle));
+    XWindow window = 0;
+    return pollUntil([&] { return (window = shownClientWindow(pid_, aboutTitle)) != 0; }) &&
+           linux_e2e::activate(window);
 }
 
 void clickOn(const Accessible& node) {
