@@ -6,6 +6,7 @@
 #include "linux-e2e/XConnection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <vector>
 
@@ -91,6 +92,11 @@ bool activate(XWindow window) {
                &event);
     XSync(display, False);
     return pollUntil([&] { return activeWindow() == window; }, 3s);
+}
+
+XWindow transientFor(XWindow window) {
+    Window owner = 0;
+    return window && XGetTransientForHint(testDisplay(), window, &owner) ? owner : 0;
 }
 
 bool keptAbove(XWindow window) {

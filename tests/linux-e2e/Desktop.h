@@ -21,6 +21,9 @@ XWindow activeWindow();
 // Asks the window manager to make the window active and waits until it is.
 bool activate(XWindow window);
 
+// The window this one is transient for (its owner); 0 when none.
+XWindow transientFor(XWindow window);
+
 // True while the window manager keeps the window above others.
 bool keptAbove(XWindow window);
 

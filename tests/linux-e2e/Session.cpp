@@ -1,6 +1,5 @@
 #include "linux-e2e/Session.h"
 
-#include "linux-e2e/Input.h"
 #include "linux-e2e/Poll.h"
 
 #include <gtest/gtest.h>
@@ -42,24 +41,6 @@ std::unique_ptr<Program> startProgram(ProgramSetup setup) {
     if (!program->start())
         return nullptr;
     return program;
-}
-
-bool pointAt(Ui& ui, View view, Patch patch) {
-    movePointer(board().centreOf(patch));
-    return pollUntil([&] { return ui.reading(view) == expectedReading(patch); });
-}
-
-bool lockExtendedViewOn(Ui& ui, Patch patch) {
-    if (!ui.activate(View::Extended) || !pointAt(ui, View::Extended, patch))
-        return false;
-    pressKey(XK_F5);
-    return pollUntil([&] { return static_cast<bool>(ui.label(View::Extended, "F6")); });
-}
-
-bool activateProgram(const Ui& ui) {
-    if (ui.about())
-        return ui.activateAbout();
-    return ui.activate(ui.shown(View::Extended) ? View::Extended : View::Standard);
 }
 
 } // namespace zorbinka::linux_e2e

@@ -37,7 +37,9 @@ if [ "${1:-}" = "--inside-bus" ]; then
             break
         fi
     done
-    openbox --sm-disable >/dev/null 2>&1 &
+    # New windows go to the free space at the top left, away from the tests' colour board.
+    sed 's|<center>yes</center>|<center>no</center>|' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox-rc.xml"
+    openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >/dev/null 2>&1 &
     pids+=($!)
     for _ in $(seq 1 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
