@@ -145,21 +145,35 @@ TEST_P(BulkCopy, CopiesThreeValuesThreeSecondsApartMarkingEachStep) {
     const auto program = startLockedOnMidColour();
     ASSERT_TRUE(program) << "the program did not start or lock";
     const Ui ui(program->id());
-    const Accessible frame = ui.frame(View::Extended, GetParam().frame);
-    ASSERT_TRUE(frame) << "no frame " << GetParam().frame;
-    const Accessible button = frame.find(ATSPI_ROLE_PUSH_BUTTON, "Kopírovat hromadně");
-    const Accessible progress = frame.find(ATSPI_ROLE_LABEL, "3 s");
-    ASSERT_TRUE(button && progress);
+    ASSERT_TRUE(ui.frame(View::Extended, GetParam().frame)) << "no frame " << GetParam().frame;
+    const Accessible button = ui.inFrame(View::Extended, GetParam().frame, [](const Accessible& node) {
+        return node.role() == ATSPI_ROLE_PUSH_BUTTON && node.name() == "Kopírovat hromadně";
+    });
+    ASSERT_TRUE(button) << "no bulk-copy button in the frame";
     ASSERT_TRUE(button.enabled());
-    ASSERT_FALSE(progress.shown());
+    // Both progress labels are hidden until their first bulk copy.
+    const auto progressLabels = ui.window(View::Extended).findAll([](const Accessible& node) {
+        return node.role() == ATSPI_ROLE_LABEL && node.name() == "3 s";
+    });
+    EXPECT_EQ(progressLabels.size(), 2u);
+    for (const Accessible& label : progressLabels)
+        EXPECT_FALSE(label.shown());
     ASSERT_TRUE(setClipboardText(sentinel));
 
     const double cpuBefore = program->cpuSeconds();
     const auto started = Clock::now();
     clickOn(button);
     auto stepStart = Clock::now();
-    EXPECT_EQ(eventually([&] { return progress.name(); }, std::string("---"), 1s), "---");
-    EXPECT_TRUE(progress.shown());
+    // The label that shows "---" now is this frame's progress label.
+    Accessible progress;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            return static_cast<bool>(progress = ui.inFrame(View::Extended, GetParam().frame, [](const Accessible& node) {
+                                         return node.role() == ATSPI_ROLE_LABEL && node.name() == "---";
+                                     }));
+        },
+        1s))
+        << "no progress label \"---\" shown in the frame";
 
     for (int step = 0; step < 3; ++step) {
         const std::string mark = GetParam().marks[step];

@@ -123,9 +123,10 @@ TEST(KeyStorm, FastKeysDuringABulkCopyLeaveAConsistentAnsweringProgram) {
     movePointer(board().centreOf(MidPatch));
     ASSERT_TRUE(switchViews(ui));
     ASSERT_TRUE(lockExtendedViewOn(ui, MidPatch));
-    const Accessible rgb = ui.frame(View::Extended, "Složky RGB");
-    clickOn(rgb.find(ATSPI_ROLE_PUSH_BUTTON, "Kopírovat hromadně"));
-    ASSERT_TRUE(pollUntil([&] { return static_cast<bool>(rgb.find(ATSPI_ROLE_LABEL, "---")); }));
+    clickOn(ui.inFrame(View::Extended, "Složky RGB", [](const Accessible& node) {
+        return node.role() == ATSPI_ROLE_PUSH_BUTTON && node.name() == "Kopírovat hromadně";
+    }));
+    ASSERT_TRUE(pollUntil([&] { return static_cast<bool>(ui.label(View::Extended, "---")); }));
 
     const unsigned seed = stormSeed();
     std::mt19937 random(seed);

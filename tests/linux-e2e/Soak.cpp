@@ -193,8 +193,9 @@ private:
             pressKey(XK_F5);
             if (!pollUntil([&] { return ui_.button(View::Extended, "Kopírovat hromadně").enabled(); }))
                 return fail("the bulk copy buttons did not enable");
-            clickOn(ui_.frame(View::Extended, bulks_++ % 2 ? "Složky HSL" : "Složky RGB")
-                        .find(ATSPI_ROLE_PUSH_BUTTON, "Kopírovat hromadně"));
+            clickOn(ui_.inFrame(View::Extended, bulks_++ % 2 ? "Složky HSL" : "Složky RGB", [](const Accessible& n) {
+                return n.role() == ATSPI_ROLE_PUSH_BUTTON && n.name() == "Kopírovat hromadně";
+            }));
             return true;
         }
     }

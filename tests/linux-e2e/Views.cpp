@@ -128,6 +128,13 @@ Accessible Ui::frame(View view, const std::string& caption) const {
     });
 }
 
+Accessible Ui::inFrame(View view, const std::string& caption,
+                       const std::function<bool(const Accessible&)>& match) const {
+    const Rect area = frame(view, caption).extents();
+    return window(view).find(
+        [&](const Accessible& node) { return match(node) && node.shown() && area.contains(node.extents().centre()); });
+}
+
 Accessible Ui::copyPictureBeside(int fieldIndex) {
     const Rect beside = field(View::Extended, fieldIndex).extents();
     Accessible nearest;

@@ -62,6 +62,11 @@ public:
     Accessible toggleButton(View view, const std::string& caption) const;
     Accessible label(View view, const std::string& caption) const;
     Accessible frame(View view, const std::string& caption) const;
+    // The first node of a view for which `match` holds that lies on screen within the
+    // frame of this caption (the frame need not hold it in the tree: a toolkit may place
+    // a frame's controls beside it, over its area).
+    Accessible inFrame(View view, const std::string& caption,
+                       const std::function<bool(const Accessible&)>& match) const;
     // The copy picture beside a field of the extended view.
     Accessible copyPictureBeside(int fieldIndex);
 
