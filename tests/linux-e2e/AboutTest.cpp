@@ -48,7 +48,8 @@ TEST_P(About, F1OpensItOwnedByTheViewWithTheVersionLineAndOnlyEnterClosesIt) {
     ASSERT_TRUE(pollUntil([&] { return activeWindow() == aboutWindow; })) << "the About window is not active";
 
     pressKey(XK_Escape);
-    EXPECT_TRUE(holdsFor([&] { return static_cast<bool>(ui.about()); }, 500ms)) << "Escape closed the About window";
+    EXPECT_TRUE(holdsFor([&] { return static_cast<bool>(ui.about()); }, 500ms))
+        << "Escape closed the About window";
 
     pressKey(XK_Return);
     EXPECT_TRUE(pollUntil([&] { return !ui.about(); })) << "Enter left the About window open";
@@ -60,14 +61,15 @@ TEST_P(About, F1OpensItOwnedByTheViewWithTheVersionLineAndOnlyEnterClosesIt) {
               expectedReading(GreenPatch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, About,
-                         ::testing::Values(AboutCase{"StandardView", std::nullopt, View::Standard, NoModifier},
-                                           AboutCase{"ExtendedView", "Adv\r\n", View::Extended, NoModifier},
-                                           // The extended view's key handler takes F1 whatever
-                                           // the modifiers; the standard view's menu shortcut
-                                           // is F1 alone.
-                                           AboutCase{"ExtendedViewShiftF1", "Adv\r\n", View::Extended, Shift}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Views, About,
+    ::testing::Values(AboutCase{"StandardView", std::nullopt, View::Standard, NoModifier},
+                      AboutCase{"ExtendedView", "Adv\r\n", View::Extended, NoModifier},
+                      // The extended view's key handler takes F1 whatever
+                      // the modifiers; the standard view's menu shortcut
+                      // is F1 alone.
+                      AboutCase{"ExtendedViewShiftF1", "Adv\r\n", View::Extended, Shift}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A desktop whose default handler for web addresses is a script that writes down the
 // address it was given: set up in the program's own XDG folders.

@@ -1,11 +1,10 @@
 #include "linux-e2e/Clipboard.h"
 
-#include <X11/Xlib.h>
-
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/XConnection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <memory>

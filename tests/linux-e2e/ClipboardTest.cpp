@@ -34,13 +34,14 @@ std::unique_ptr<Program> startLockedOnMidColour() {
 
 // The clipboard holds `text` for both ways of asking for it.
 ::testing::AssertionResult clipboardHolds(const std::string& text, Clock::duration timeout = 2s) {
-    const auto utf8 = eventually([] { return clipboardText(TextTarget::Utf8String); }, std::optional(text), timeout);
+    const auto utf8 =
+        eventually([] { return clipboardText(TextTarget::Utf8String); }, std::optional(text), timeout);
     const auto latin = clipboardText(TextTarget::String);
     if (utf8 == text && latin == text)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "UTF8_STRING gives " << ::testing::PrintToString(utf8)
-                                         << ", STRING gives " << ::testing::PrintToString(latin) << ", expected \""
-                                         << text << "\"";
+    return ::testing::AssertionFailure()
+           << "UTF8_STRING gives " << ::testing::PrintToString(utf8) << ", STRING gives "
+           << ::testing::PrintToString(latin) << ", expected \"" << text << "\"";
 }
 
 struct CopyCase {
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, CopyPicture,
                                            CopyCase{"Saturation", Saturation, "160"},
                                            CopyCase{"Lightness", Lightness, "112"},
                                            CopyCase{"Html", Html, "#C86427"},
-                                           CopyCase{"System", System, "2581704"}, CopyCase{"Hex", Hex, "C86427"}),
+                                           CopyCase{"System", System, "2581704"},
+                                           CopyCase{"Hex", Hex, "C86427"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A copy picture acts on a release inside it after a press inside it: a press that is
@@ -168,9 +170,10 @@ TEST_P(BulkCopy, CopiesThreeValuesThreeSecondsApartMarkingEachStep) {
     Accessible progress;
     ASSERT_TRUE(pollUntil(
         [&] {
-            return static_cast<bool>(progress = ui.inFrame(View::Extended, GetParam().frame, [](const Accessible& node) {
-                                         return node.role() == ATSPI_ROLE_LABEL && node.name() == "---";
-                                     }));
+            return static_cast<bool>(
+                progress = ui.inFrame(View::Extended, GetParam().frame, [](const Accessible& node) {
+                    return node.role() == ATSPI_ROLE_LABEL && node.name() == "---";
+                }));
         },
         1s))
         << "no progress label \"---\" shown in the frame";
@@ -187,17 +190,19 @@ TEST_P(BulkCopy, CopiesThreeValuesThreeSecondsApartMarkingEachStep) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     const double cpu = program->cpuSeconds() - cpuBefore;
-    std::printf("[ figures  ] program processor time during the bulk copy: %.2f s in %.1f s (%.1f %% of a core)\n",
-                cpu, seconds, 100.0 * cpu / seconds);
+    std::printf(
+        "[ figures  ] program processor time during the bulk copy: %.2f s in %.1f s (%.1f %% of a core)\n",
+        cpu, seconds, 100.0 * cpu / seconds);
     // Only a sanity bound: the wait must not spin a whole core.
     EXPECT_LT(cpu / seconds, 0.5) << "the wait keeps a core busy";
     EXPECT_TRUE(holdsFor([&] { return progress.name() == GetParam().marks[2] && progress.shown(); }, 300ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BulkCopy,
-                         ::testing::Values(BulkCase{"Rgb", "Složky RGB", {"R--", "RG-", "RGB"}, {"200", "100", "39"}},
-                                           BulkCase{"Hsl", "Složky HSL", {"H--", "HS-", "HSL"}, {"15", "160", "112"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, BulkCopy,
+    ::testing::Values(BulkCase{"Rgb", "Složky RGB", {"R--", "RG-", "RGB"}, {"200", "100", "39"}},
+                      BulkCase{"Hsl", "Složky HSL", {"H--", "HS-", "HSL"}, {"15", "160", "112"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace zorbinka::linux_e2e

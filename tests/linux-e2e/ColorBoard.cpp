@@ -1,9 +1,8 @@
 #include "linux-e2e/ColorBoard.h"
 
-#include <X11/Xlib.h>
-
 #include "linux-e2e/Poll.h"
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <poll.h>
@@ -80,7 +79,8 @@ void ColorBoard::run() {
         for (int i = 0; i < patchCount; ++i) {
             const Point corner = topLeftOf(static_cast<Patch>(i));
             XSetForeground(display, gc, pixelOf(patchColour(static_cast<Patch>(i))));
-            XFillRectangle(display, window_, gc, corner.x - boardLeft, corner.y - boardTop, patchSize, patchSize);
+            XFillRectangle(display, window_, gc, corner.x - boardLeft, corner.y - boardTop, patchSize,
+                           patchSize);
         }
         // Above whatever the window manager stacked meanwhile.
         XRaiseWindow(display, window_);

@@ -1,11 +1,10 @@
 #include "linux-e2e/Desktop.h"
 
-#include <X11/Xlib.h>
-
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/XConnection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <vector>
@@ -25,8 +24,8 @@ std::vector<unsigned long> longProperty(Window window, const char* name, Atom ty
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(testDisplay(), window, atom(name), 0, 4096, False, type, &actualType, &format, &items,
-                           &remaining, &data) == Success &&
+    if (XGetWindowProperty(testDisplay(), window, atom(name), 0, 4096, False, type, &actualType, &format,
+                           &items, &remaining, &data) == Success &&
         data) {
         if (format == 32) {
             const auto* longs = reinterpret_cast<const unsigned long*>(data);

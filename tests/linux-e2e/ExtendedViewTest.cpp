@@ -50,9 +50,9 @@ TEST(ExtendedViewSwitch, CtrlAAndTheMenuOpenItAndZakladniOrCtrlALeadBackWritingT
     // "&Vzhled" > "&Rozšířený vzhled" from the keyboard, then Ctrl+A in the extended view.
     ASSERT_TRUE(ui.activate(View::Standard));
     pressKey(XK_v, Alt);
-    ASSERT_TRUE(pollUntil(
-        [&] { return ui.window(View::Standard).find(ATSPI_ROLE_MENU_ITEM, "Rozšířený vzhled").shown(); }))
-        << "the menu did not open";
+    ASSERT_TRUE(pollUntil([&] {
+        return ui.window(View::Standard).find(ATSPI_ROLE_MENU_ITEM, "Rozšířený vzhled").shown();
+    })) << "the menu did not open";
     pressKey(XK_r);
     ASSERT_EQ(eventually([&] { return viewsOf(ui, *program); }, extendedCurrent), extendedCurrent);
     ASSERT_TRUE(ui.activate(View::Extended));
@@ -135,8 +135,8 @@ struct LockSigns {
 };
 
 void PrintTo(const LockSigns& s, std::ostream* out) {
-    *out << "{hint " << s.keyHint << ", help \"" << s.helpLine << "\", bulk copy enabled " << s.enabledBulkCopies
-         << "}";
+    *out << "{hint " << s.keyHint << ", help \"" << s.helpLine << "\", bulk copy enabled "
+         << s.enabledBulkCopies << "}";
 }
 
 LockSigns lockSignsOf(const Ui& ui) {
@@ -191,8 +191,9 @@ TEST_P(ExtendedViewLock, F5FreezesOnlyTheExtendedViewWhileTheHiddenStandardViewG
               expectedReading(BluePatch));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ExtendedViewLock, ::testing::Values(NoModifier, Shift),
-                         [](const auto& info) { return std::string(info.param == Shift ? "ShiftF5" : "F5"); });
+INSTANTIATE_TEST_SUITE_P(Keys, ExtendedViewLock, ::testing::Values(NoModifier, Shift), [](const auto& info) {
+    return std::string(info.param == Shift ? "ShiftF5" : "F5");
+});
 
 // The standard view's lock stops the sampling itself: the extended view then mirrors a
 // colour that does not change, and its own F6 cannot restart it.
@@ -245,7 +246,8 @@ TEST_P(ExtendedViewEnd, EndsTheProgramAndLeavesAdvInTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ExtendedViewEnd,
-    ::testing::Values(EndCase{"KonecButton", [](const Ui& ui) { clickOn(ui.button(View::Extended, "Konec")); }},
+    ::testing::Values(EndCase{"KonecButton",
+                              [](const Ui& ui) { clickOn(ui.button(View::Extended, "Konec")); }},
                       EndCase{"CtrlX", [](const Ui&) { pressKey(XK_x, Ctrl); }},
                       // The window manager's close: openbox binds it to Alt+F4.
                       EndCase{"WindowManagerClose", [](const Ui&) { pressKey(XK_F4, Alt); }}),

@@ -22,7 +22,8 @@ const std::optional<std::string> stdFile = "Std\r\n";
 TEST(FileFaults, ReadOnlyFileKeepsItsBytesAndTheSwitchesGoOn) {
     Program program(withViewModeFile(stdFile));
     ASSERT_TRUE(program.installed());
-    fs::permissions(program.viewModePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(program.viewModePath(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ASSERT_TRUE(program.start()) << "the program did not start";
     Ui ui(program.id());
     ASSERT_EQ(shownView(ui), View::Standard);
@@ -100,8 +101,12 @@ TEST_P(ProgramFolder, TheFileIsReadAndWrittenInOnePlace) {
 
     // Two switches: the second is back in the view it started in.
     ASSERT_TRUE(switchViews(ui));
-    const auto written = [&] { return GetParam().folderWritable ? program.viewModeFile() : program.xdgViewModeFile(); };
-    const auto other = [&] { return GetParam().folderWritable ? program.xdgViewModeFile() : program.viewModeFile(); };
+    const auto written = [&] {
+        return GetParam().folderWritable ? program.viewModeFile() : program.xdgViewModeFile();
+    };
+    const auto other = [&] {
+        return GetParam().folderWritable ? program.xdgViewModeFile() : program.viewModeFile();
+    };
     const std::optional<std::string> afterFirst = GetParam().startsIn == View::Standard ? advFile : stdFile;
     EXPECT_EQ(written(), afterFirst);
     ASSERT_TRUE(switchViews(ui));
@@ -113,10 +118,11 @@ TEST_P(ProgramFolder, TheFileIsReadAndWrittenInOnePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ProgramFolder,
-    ::testing::Values(FolderCase{"ReadOnlyFolderNoFile", false, std::nullopt, std::nullopt, View::Standard},
-                      FolderCase{"ReadOnlyFolderXdgAdv", false, std::nullopt, advFile, View::Extended},
-                      FolderCase{"ReadOnlyFolderAdvBesideIsNotRead", false, advFile, std::nullopt, View::Standard},
-                      FolderCase{"WritableFolderXdgAdvIsNotRead", true, std::nullopt, advFile, View::Standard}),
+    ::testing::Values(
+        FolderCase{"ReadOnlyFolderNoFile", false, std::nullopt, std::nullopt, View::Standard},
+        FolderCase{"ReadOnlyFolderXdgAdv", false, std::nullopt, advFile, View::Extended},
+        FolderCase{"ReadOnlyFolderAdvBesideIsNotRead", false, advFile, std::nullopt, View::Standard},
+        FolderCase{"WritableFolderXdgAdvIsNotRead", true, std::nullopt, advFile, View::Standard}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "linux-e2e/Input.h"
 
-#include <X11/Xlib.h>
-
 #include "linux-e2e/Poll.h"
 
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 namespace zorbinka::linux_e2e {

@@ -33,8 +33,8 @@ struct StormKey {
 
 // Ctrl+X would end the program; everything else is fair.
 constexpr StormKey stormKeys[] = {
-    {"F5", XK_F5, NoModifier, 5}, {"F6", XK_F6, NoModifier, 5},         {"Shift+F5", XK_F5, Shift, 1},
-    {"Ctrl+A", XK_a, Ctrl, 2},    {"Ctrl+Q", XK_q, Ctrl, 3},            {"F1", XK_F1, NoModifier, 1},
+    {"F5", XK_F5, NoModifier, 5},        {"F6", XK_F6, NoModifier, 5}, {"Shift+F5", XK_F5, Shift, 1},
+    {"Ctrl+A", XK_a, Ctrl, 2},           {"Ctrl+Q", XK_q, Ctrl, 3},    {"F1", XK_F1, NoModifier, 1},
     {"Enter", XK_Return, NoModifier, 3},
 };
 constexpr int stormLength = 300;
@@ -55,7 +55,8 @@ ExtendedSigns extendedSigns(const Ui& ui) {
     ExtendedSigns signs;
     for (const Accessible& node : ui.window(View::Extended).findAll([](const Accessible& n) {
              const AtspiRole role = n.role();
-             return role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON;
+             return role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_PUSH_BUTTON ||
+                    role == ATSPI_ROLE_TOGGLE_BUTTON;
          })) {
         const std::string name = node.name();
         if (name == "F5" || name == "F6")
@@ -96,7 +97,8 @@ std::string inconsistencies(Ui& ui, const Program& program) {
         return out.str();
     const ExtendedSigns signs = extendedSigns(ui);
     const bool locked = signs.hint == "F6";
-    if (signs.help != (locked ? "Stiskni F6 pro umožnění výběru nové barvy" : "Stiskni F5 pro zablokování výběru"))
+    if (signs.help !=
+        (locked ? "Stiskni F6 pro umožnění výběru nové barvy" : "Stiskni F5 pro zablokování výběru"))
         out << "the help line \"" << signs.help << "\" does not match the hint " << signs.hint << "; ";
     if (signs.enabledBulkCopies != (locked ? 2 : 0))
         out << signs.enabledBulkCopies << " bulk-copy buttons enabled under the hint " << signs.hint << "; ";
@@ -147,7 +149,8 @@ TEST(KeyStorm, FastKeysDuringABulkCopyLeaveAConsistentAnsweringProgram) {
         pressKey(key.key, key.modifiers);
         ++sent[key.name];
         if (i % 50 == 0) {
-            ASSERT_TRUE(program->running()) << "the program ended after " << i << " keys (seed " << seed << ")";
+            ASSERT_TRUE(program->running())
+                << "the program ended after " << i << " keys (seed " << seed << ")";
             const auto asked = Clock::now();
             ASSERT_FALSE(ui.application().name().empty())
                 << "no answer through the accessibility bus after " << i << " keys (seed " << seed << ")";
@@ -185,8 +188,9 @@ TEST(KeyStorm, FastKeysDuringABulkCopyLeaveAConsistentAnsweringProgram) {
 
     // Known keys act as always. The storm may have left the standard view's own lock on,
     // which only the standard view's F6 lifts, so the check starts there.
-    if (shownView(ui) == View::Extended)
+    if (shownView(ui) == View::Extended) {
         ASSERT_TRUE(switchViews(ui));
+    }
     ASSERT_TRUE(ui.activate(View::Standard));
     pressKey(XK_F6);
     EXPECT_TRUE(pointAt(ui, View::Standard, RedPatch)) << "F6 did not resume the reading";
@@ -199,7 +203,8 @@ TEST(KeyStorm, FastKeysDuringABulkCopyLeaveAConsistentAnsweringProgram) {
     ASSERT_TRUE(switchViews(ui));
     ASSERT_TRUE(ui.activate(View::Extended));
     pressKey(XK_F5);
-    EXPECT_TRUE(pollUntil([&] { return extendedSigns(ui).hint == "F6"; })) << "F5 did not lock the extended view";
+    EXPECT_TRUE(pollUntil([&] { return extendedSigns(ui).hint == "F6"; }))
+        << "F5 did not lock the extended view";
     pressKey(XK_F6);
     EXPECT_TRUE(pollUntil([&] { return extendedSigns(ui).hint == "F5"; })) << "F6 did not unlock it";
     EXPECT_TRUE(pointAt(ui, View::Extended, GreenPatch));

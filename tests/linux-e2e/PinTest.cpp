@@ -39,7 +39,8 @@ protected:
     }
 
     Pin pin() const {
-        return {keptAbove(ui->xWindow(View::Extended)), ui->toggleButton(View::Extended, "Přichytit").checked()};
+        return {keptAbove(ui->xWindow(View::Extended)),
+                ui->toggleButton(View::Extended, "Přichytit").checked()};
     }
     Pin eventuallyPin(const Pin& expected) const {
         return eventually([this] { return pin(); }, expected);

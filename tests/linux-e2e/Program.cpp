@@ -31,8 +31,9 @@ namespace {
 fs::path freshSandbox() {
     static std::atomic<int> counter{0};
     const char* temp = std::getenv("TMPDIR");
-    const fs::path folder = fs::path(temp && *temp ? temp : "/tmp") /
-                            ("zorbinka-linux-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    const fs::path folder =
+        fs::path(temp && *temp ? temp : "/tmp") /
+        ("zorbinka-linux-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);

@@ -40,11 +40,11 @@ struct Sample {
     double seconds = 0;
     long residentKB = 0;
     long descriptors = 0;
-    long xWindows = 0;     // what the X server counts for the program's connection: windows,
-    long xPictures = 0;    // Render pictures (cairo keeps a bounded cache of them),
-    long xOther = 0;       // and everything else (GCs, pixmaps, cursors, fonts, ...)
-    long xPixmapKB = 0;    // the memory of its pixmaps
-    int openings = 0;      // extended views opened so far
+    long xWindows = 0;  // what the X server counts for the program's connection: windows,
+    long xPictures = 0; // Render pictures (cairo keeps a bounded cache of them),
+    long xOther = 0;    // and everything else (GCs, pixmaps, cursors, fonts, ...)
+    long xPixmapKB = 0; // the memory of its pixmaps
+    int openings = 0;   // extended views opened so far
 };
 
 // The X server's counts for the client connection that process `pid` opened.
@@ -193,9 +193,10 @@ private:
             pressKey(XK_F5);
             if (!pollUntil([&] { return ui_.button(View::Extended, "Kopírovat hromadně").enabled(); }))
                 return fail("the bulk copy buttons did not enable");
-            clickOn(ui_.inFrame(View::Extended, bulks_++ % 2 ? "Složky HSL" : "Složky RGB", [](const Accessible& n) {
-                return n.role() == ATSPI_ROLE_PUSH_BUTTON && n.name() == "Kopírovat hromadně";
-            }));
+            clickOn(ui_.inFrame(
+                View::Extended, bulks_++ % 2 ? "Složky HSL" : "Složky RGB", [](const Accessible& n) {
+                    return n.role() == ATSPI_ROLE_PUSH_BUTTON && n.name() == "Kopírovat hromadně";
+                }));
             return true;
         }
     }
@@ -258,17 +259,15 @@ int run(double seconds, double interval) {
     Soak soak(program, ui);
     std::printf("soak: %.0f s, a sample every %.0f s\n", seconds, interval);
 
-    // One round of every action first, and then forty quick openings of the extended view,
-    // so that what is made once is not counted as growth: cairo keeps a bounded cache of
-    // Render pictures that fills over the first few dozen windows drawn.
-    for (int i = 0; i < 12 && soak.alive(); ++i)
+    // Five rounds of every action first, so that what is made once is not counted as
+    // growth: cairo keeps a bounded cache of Render pictures that fills over the first
+    // twenty or so extended views drawn and used.
+    for (int i = 0; i < 60 && soak.alive(); ++i) {
         if (!soak.act())
             break;
-    for (int i = 0; i < 80 && soak.failure().empty(); ++i)
-        if (!switchViews(ui)) {
-            std::printf("FAILED: a switch of views did not complete during the warm-up\n");
-            return 1;
-        }
+        soak.movePointerOn();
+    }
+    std::printf("warm-up: %d extended views opened\n", soak.openings());
 
     std::vector<Sample> samples;
     const auto start = Clock::now();
@@ -284,12 +283,14 @@ int run(double seconds, double interval) {
             sample.openings = soak.openings();
             measureX(program.id(), sample);
             samples.push_back(sample);
-            std::printf("  sample %2zu at %5.0f s: resident %ld KiB, descriptors %ld, X windows %ld, pictures %ld, "
-                        "other %ld, pixmaps %ld KiB, extended views opened %d\n",
-                        samples.size(), sample.seconds, sample.residentKB, sample.descriptors, sample.xWindows,
-                        sample.xPictures, sample.xOther, sample.xPixmapKB, sample.openings);
+            std::printf(
+                "  sample %2zu at %5.0f s: resident %ld KiB, descriptors %ld, X windows %ld, pictures %ld, "
+                "other %ld, pixmaps %ld KiB, extended views opened %d\n",
+                samples.size(), sample.seconds, sample.residentKB, sample.descriptors, sample.xWindows,
+                sample.xPictures, sample.xOther, sample.xPixmapKB, sample.openings);
             std::fflush(stdout);
-            nextSample += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+            nextSample +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
             if (sample.seconds >= seconds)
                 break;
         }

@@ -23,7 +23,6 @@ bool activateProgram(const Ui& ui) {
     return ui.activate(ui.shown(View::Extended) ? View::Extended : View::Standard);
 }
 
-
 std::optional<View> shownView(const Ui& ui) {
     const bool standard = ui.shown(View::Standard);
     const bool extended = ui.shown(View::Extended);

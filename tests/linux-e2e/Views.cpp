@@ -25,23 +25,19 @@ bool isField(const Accessible& node) {
 } // namespace
 
 void PrintTo(const Reading& r, std::ostream* out) {
-    *out << "{R " << r.red << ", G " << r.green << ", B " << r.blue << ", H " << r.hue << ", S " << r.saturation
-         << ", L " << r.lightness << ", system " << r.system << ", HEX " << r.hex << ", HTML " << r.html << "}";
+    *out << "{R " << r.red << ", G " << r.green << ", B " << r.blue << ", H " << r.hue << ", S "
+         << r.saturation << ", L " << r.lightness << ", system " << r.system << ", HEX " << r.hex << ", HTML "
+         << r.html << "}";
 }
 
 Reading expectedReading(Rgb colour) {
     const ColorValue value = makeColor(colour.red, colour.green, colour.blue);
-    const HSLColor hsl = RGBToHSL(static_cast<std::int16_t>(colour.red), static_cast<std::int16_t>(colour.green),
-                                  static_cast<std::int16_t>(colour.blue));
-    return {std::to_string(colour.red),
-            std::to_string(colour.green),
-            std::to_string(colour.blue),
-            std::to_string(hsl.H),
-            std::to_string(hsl.S),
-            std::to_string(hsl.L),
-            DecimalColorText(value),
-            HexColorText(value),
-            HtmlColorText(value)};
+    const HSLColor hsl =
+        RGBToHSL(static_cast<std::int16_t>(colour.red), static_cast<std::int16_t>(colour.green),
+                 static_cast<std::int16_t>(colour.blue));
+    return {std::to_string(colour.red), std::to_string(colour.green), std::to_string(colour.blue),
+            std::to_string(hsl.H),      std::to_string(hsl.S),        std::to_string(hsl.L),
+            DecimalColorText(value),    HexColorText(value),          HtmlColorText(value)};
 }
 
 std::string nameOfPatch(Patch patch) {
@@ -50,8 +46,8 @@ std::string nameOfPatch(Patch patch) {
 }
 
 const std::array<const char*, 9>& fieldNames(View view) {
-    static const std::array<const char*, 9> standard{"Red:", "Green:", "Blue:",           "H:",  "S:",
-                                                     "L:",   "Systémová barva:", "HEX:", "HTML formát:"};
+    static const std::array<const char*, 9> standard{
+        "Red:", "Green:", "Blue:", "H:", "S:", "L:", "Systémová barva:", "HEX:", "HTML formát:"};
     static const std::array<const char*, 9> extended{"Červená (R)", "Zelená (G)", "Modrá (B)",
                                                      "Odstín (H)",  "Sytost (S)", "Světlost (L)",
                                                      "Systém:",     "HEXA:",      "HTML:"};
@@ -131,16 +127,18 @@ Accessible Ui::frame(View view, const std::string& caption) const {
 Accessible Ui::inFrame(View view, const std::string& caption,
                        const std::function<bool(const Accessible&)>& match) const {
     const Rect area = frame(view, caption).extents();
-    return window(view).find(
-        [&](const Accessible& node) { return match(node) && node.shown() && area.contains(node.extents().centre()); });
+    return window(view).find([&](const Accessible& node) {
+        return match(node) && node.shown() && area.contains(node.extents().centre());
+    });
 }
 
 Accessible Ui::copyPictureBeside(int fieldIndex) {
     const Rect beside = field(View::Extended, fieldIndex).extents();
     Accessible nearest;
     int nearestDistance = INT_MAX;
-    for (Accessible& picture :
-         window(View::Extended).findAll([](const Accessible& node) { return node.name() == copyPictureName; })) {
+    for (Accessible& picture : window(View::Extended).findAll([](const Accessible& node) {
+             return node.name() == copyPictureName;
+         })) {
         const Rect rect = picture.extents();
         const Point centre = rect.centre();
         // On the field's row, right of its left edge.
