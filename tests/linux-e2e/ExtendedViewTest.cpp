@@ -62,6 +62,28 @@ TEST(ExtendedViewSwitch, CtrlAAndTheMenuOpenItAndZakladniOrCtrlALeadBackWritingT
     EXPECT_FALSE(program->xdgViewModeFile()) << "the folder beside the program is writable";
 }
 
+// Ctrl+A with another modifier, or A alone, switches nothing in either view.
+TEST(ExtendedViewSwitch, AWithOtherModifiersOrAloneSwitchesNothing) {
+    const auto program = startProgram(withViewModeFile(stdFile));
+    ASSERT_TRUE(program);
+    const Ui ui(program->id());
+    for (const View view : {View::Standard, View::Extended}) {
+        if (view == View::Extended) {
+            ASSERT_TRUE(ui.activate(View::Standard));
+            pressKey(XK_a, Ctrl);
+            ASSERT_EQ(eventually([&] { return viewsOf(ui, *program); }, extendedCurrent), extendedCurrent);
+        }
+        const Views before = viewsOf(ui, *program);
+        for (const unsigned modifiers : {Ctrl | Shift, Ctrl | Alt, unsigned{NoModifier}}) {
+            SCOPED_TRACE(modifiers);
+            ASSERT_TRUE(ui.activate(view));
+            pressKey(XK_a, modifiers);
+            EXPECT_TRUE(holdsFor([&] { return viewsOf(ui, *program) == before; }, 400ms))
+                << ::testing::PrintToString(viewsOf(ui, *program));
+        }
+    }
+}
+
 struct StartCase {
     const char* name;
     std::optional<std::string> viewModeFile;

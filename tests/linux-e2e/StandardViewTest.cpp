@@ -124,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(Ways, StandardViewEnd,
                                                                .shown();
                                                        })) << "the menu did not open";
                                                        pressKey(XK_k);
+                                                   }},
+                                           // The About window open beside its owner changes nothing.
+                                           EndCase{"CtrlXWithAboutOpen", "Std\r\n",
+                                                   [](const Ui& ui) {
+                                                       pressKey(XK_F1);
+                                                       ASSERT_TRUE(ui.activateAbout()) << "no About window";
+                                                       ASSERT_TRUE(ui.activate(View::Standard));
+                                                       pressKey(XK_x, Ctrl);
                                                    }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

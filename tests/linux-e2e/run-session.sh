@@ -49,7 +49,7 @@ if [ "${1:-}" = "--inside-bus" ]; then
     exit $?
 fi
 
-session="$(mktemp -d "${TMPDIR:-/tmp}/zorbinka-session.XXXXXX")"
+session="$(mktemp -d -t zorbinka-session.XXXXXX)"
 xvfb_pid=""
 end_session() {
     [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
