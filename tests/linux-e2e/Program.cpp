@@ -30,10 +30,9 @@ namespace {
 
 fs::path freshSandbox() {
     static std::atomic<int> counter{0};
-    const char* temp = std::getenv("TMPDIR");
-    const fs::path folder =
-        fs::path(temp && *temp ? temp : "/tmp") /
-        ("zorbinka-linux-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    // The session's own temporary folder ($TMPDIR), cleared with the session.
+    const fs::path folder = fs::temp_directory_path() / ("zorbinka-linux-e2e-" + std::to_string(getpid()) +
+                                                         "-" + std::to_string(++counter));
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     fs::create_directories(folder);
