@@ -18,6 +18,7 @@ if [ "${1:-}" = "--inside-bus" ]; then
         for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
     }
     trap end_session_processes EXIT
+    trap 'exit 143' TERM INT
     for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
         if [ -x "$launcher" ]; then
             "$launcher" --launch-immediately >/dev/null 2>&1 &
@@ -56,6 +57,8 @@ end_session() {
     rm -rf "$session"
 }
 trap end_session EXIT
+# Ended from outside (a test timeout), the session is still taken down.
+trap 'exit 143' TERM INT
 
 # Xvfb picks a free display number itself and writes it to the given descriptor.
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
