@@ -1,0 +1,120 @@
+#include "linux-e2e/ColorBoard.h"
+
+#include "linux-e2e/Poll.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+
+namespace zorbinka::linux_e2e {
+
+namespace {
+
+// Two columns of three patches, 120 pixels square, at the screen's right edge.
+constexpr int patchSize = 120;
+constexpr int columns = 2;
+constexpr int boardLeft = 1600 - columns * patchSize - 20;
+constexpr int boardTop = 300;
+
+Point topLeftOf(Patch patch) {
+    return {boardLeft + (patch % columns) * patchSize, boardTop + (patch / columns) * patchSize};
+}
+
+unsigned long pixelOf(Rgb colour) {
+    // The session's screen is TrueColor at depth 24: 0xRRGGBB.
+    return static_cast<unsigned long>(colour.red) << 16 | static_cast<unsigned long>(colour.green) << 8 |
+           static_cast<unsigned long>(colour.blue);
+}
+
+} // namespace
+
+Rgb patchColour(Patch patch) {
+    switch (patch) {
+    case RedPatch:
+        return {255, 0, 0};
+    case BlackPatch:
+        return {0, 0, 0};
+    case WhitePatch:
+        return {255, 255, 255};
+    case BluePatch:
+        return {0, 0, 255};
+    case MidPatch:
+        return {200, 100, 39};
+    case GreenPatch:
+    default:
+        return {0, 128, 0};
+    }
+}
+
+ColorBoard::ColorBoard() : display_(openDisplay()) {
+    if (!display_)
+        return;
+    Display* display = display_.get();
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = pixelOf({128, 128, 128});
+    attributes.event_mask = ExposureMask;
+    const int rows = (patchCount + columns - 1) / columns;
+    window_ = XCreateWindow(display, DefaultRootWindow(display), boardLeft, boardTop, columns * patchSize,
+                            rows * patchSize, 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XMapRaised(display, window_);
+    XFlush(display);
+    thread_ = std::thread([this] { run(); });
+}
+
+ColorBoard::~ColorBoard() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (display_ && window_)
+        XDestroyWindow(display_.get(), window_);
+}
+
+void ColorBoard::run() {
+    Display* display = display_.get();
+    GC gc = XCreateGC(display, window_, 0, nullptr);
+    const auto paint = [&] {
+        for (int i = 0; i < patchCount; ++i) {
+            const Point corner = topLeftOf(static_cast<Patch>(i));
+            XSetForeground(display, gc, pixelOf(patchColour(static_cast<Patch>(i))));
+            XFillRectangle(display, window_, gc, corner.x - boardLeft, corner.y - boardTop, patchSize,
+                           patchSize);
+        }
+        // Above whatever the window manager stacked meanwhile.
+        XRaiseWindow(display, window_);
+        XFlush(display);
+    };
+    paint();
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (!stop_) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == Expose && event.xexpose.count == 0)
+                paint();
+        }
+        ::poll(&connection, 1, 50);
+    }
+    XFreeGC(display, gc);
+}
+
+Point ColorBoard::centreOf(Patch patch) const {
+    const Point corner = topLeftOf(patch);
+    return {corner.x + patchSize / 2, corner.y + patchSize / 2};
+}
+
+bool ColorBoard::onScreen() const {
+    return pollUntil([this] {
+        for (int i = 0; i < patchCount; ++i) {
+            const Point centre = centreOf(static_cast<Patch>(i));
+            if (screenPixel(testDisplay(), centre.x, centre.y) !=
+                static_cast<long>(pixelOf(patchColour(static_cast<Patch>(i)))))
+                return false;
+        }
+        return true;
+    });
+}
+
+} // namespace zorbinka::linux_e2e

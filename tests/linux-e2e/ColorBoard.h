@@ -1,0 +1,50 @@
+#pragma once
+
+// A plain X window of known colours painted by the tests themselves (Xlib, no toolkit):
+// large solid patches at the right edge of the screen, where the program's windows do
+// not open. It is override-redirect, so the window manager neither moves nor focuses
+// it, and its own thread answers its exposures whatever the test thread is waiting for.
+
+#include "linux-e2e/XConnection.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace zorbinka::linux_e2e {
+
+// The patches, in the order they are laid out.
+enum Patch : int { RedPatch, BlackPatch, WhitePatch, BluePatch, MidPatch, GreenPatch, patchCount };
+
+// A patch's colour as red, green and blue.
+struct Rgb {
+    int red, green, blue;
+    bool operator==(const Rgb&) const = default;
+};
+Rgb patchColour(Patch patch);
+
+struct Point {
+    int x, y;
+};
+
+class ColorBoard {
+public:
+    ColorBoard();
+    ~ColorBoard();
+    ColorBoard(const ColorBoard&) = delete;
+    ColorBoard& operator=(const ColorBoard&) = delete;
+
+    Point centreOf(Patch patch) const;
+    // True once every patch shows its colour on the screen.
+    bool onScreen() const;
+
+private:
+    void run();
+
+    XConnection display_;
+    XWindow window_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace zorbinka::linux_e2e

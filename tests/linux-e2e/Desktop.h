@@ -1,0 +1,30 @@
+#pragma once
+
+// The program's top-level windows as the window manager sees them: found through the
+// client list (_NET_CLIENT_LIST) by process and title, made active the way a pager or
+// task bar asks for it, and their keep-above state (_NET_WM_STATE_ABOVE).
+
+#include "linux-e2e/XConnection.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace zorbinka::linux_e2e {
+
+// The managed window of process `pid` with this title that is mapped on screen; 0 when
+// there is none.
+XWindow shownClientWindow(pid_t pid, const std::string& title);
+
+// The window the window manager has made active now.
+XWindow activeWindow();
+
+// Asks the window manager to make the window active and waits until it is.
+bool activate(XWindow window);
+
+// The window this one is transient for (its owner); 0 when none.
+XWindow transientFor(XWindow window);
+
+// True while the window manager keeps the window above others.
+bool keptAbove(XWindow window);
+
+} // namespace zorbinka::linux_e2e

@@ -1,0 +1,67 @@
+#include "linux-e2e/Input.h"
+
+#include "linux-e2e/Poll.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace zorbinka::linux_e2e {
+
+namespace {
+
+void sendKey(Display* display, KeySym keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code != 0)
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+}
+
+constexpr struct {
+    Modifier modifier;
+    KeySym key;
+} modifierKeys[] = {{Ctrl, XK_Control_L}, {Alt, XK_Alt_L}, {Shift, XK_Shift_L}};
+
+} // namespace
+
+void movePointer(Point to) {
+    Display* display = testDisplay();
+    XTestFakeMotionEvent(display, -1, to.x, to.y, CurrentTime);
+    XSync(display, False);
+    pollUntil([&] {
+        Window root = 0, child = 0;
+        int x = -1, y = -1, windowX = 0, windowY = 0;
+        unsigned mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        return x == to.x && y == to.y;
+    });
+}
+
+void pressButton() {
+    XTestFakeButtonEvent(testDisplay(), 1, True, CurrentTime);
+    XSync(testDisplay(), False);
+}
+
+void releaseButton() {
+    XTestFakeButtonEvent(testDisplay(), 1, False, CurrentTime);
+    XSync(testDisplay(), False);
+}
+
+void click(Point at) {
+    movePointer(at);
+    pressButton();
+    releaseButton();
+}
+
+void pressKey(unsigned long keysym, unsigned modifiers) {
+    Display* display = testDisplay();
+    for (const auto& m : modifierKeys)
+        if (modifiers & m.modifier)
+            sendKey(display, m.key, true);
+    sendKey(display, keysym, true);
+    sendKey(display, keysym, false);
+    for (const auto& m : modifierKeys)
+        if (modifiers & m.modifier)
+            sendKey(display, m.key, false);
+    XSync(display, False);
+}
+
+} // namespace zorbinka::linux_e2e

@@ -1,0 +1,25 @@
+#pragma once
+
+// Real input through the XTest extension: the X server sees it as the user's own
+// pointer and keyboard, and delivers it to whichever window the window manager made
+// active or the pointer is over.
+
+#include "linux-e2e/ColorBoard.h"
+
+#include <X11/keysym.h>
+
+namespace zorbinka::linux_e2e {
+
+enum Modifier : unsigned { NoModifier = 0, Shift = 1, Ctrl = 2, Alt = 4 };
+
+// Moves the pointer and waits until the server reports it there.
+void movePointer(Point to);
+void pressButton();
+void releaseButton();
+// Moves to the point and clicks the left button there.
+void click(Point at);
+// Presses and releases the key of `keysym` (XK_F5, XK_a, XK_Return) while holding the
+// given modifiers, and waits until the server has taken all of it.
+void pressKey(unsigned long keysym, unsigned modifiers = NoModifier);
+
+} // namespace zorbinka::linux_e2e

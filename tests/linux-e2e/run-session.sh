@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs a command in a desktop session of its own: run-session.sh COMMAND [ARGS...]
+#
+# The session has its own X display (Xvfb, 1600x1000x24, on a free display number), its
+# own D-Bus session bus with the accessibility bus and registry on it (so GTK programs
+# export their widget tree over AT-SPI), openbox as the window manager (keep-above,
+# focus and the active window follow the usual desktop rules), and a temporary HOME
+# with XDG folders inside it. Everything the session started is ended and the temporary
+# folders are removed when the command ends; its exit status is the command's.
+set -uo pipefail
+
+if [ "${1:-}" = "--inside-bus" ]; then
+    shift
+    # Inside the session bus: the accessibility bus, its registry and the window manager.
+    pids=()
+    end_session_processes() {
+        for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+        for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+    }
+    trap end_session_processes EXIT
+    trap 'exit 143' TERM INT
+    for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
+        if [ -x "$launcher" ]; then
+            "$launcher" --launch-immediately >/dev/null 2>&1 &
+            pids+=($!)
+            break
+        fi
+    done
+    for _ in $(seq 1 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    for registry in /usr/libexec/at-spi2-registryd /usr/lib/at-spi2-core/at-spi2-registryd; do
+        if [ -x "$registry" ]; then
+            "$registry" >/dev/null 2>&1 &
+            pids+=($!)
+            break
+        fi
+    done
+    # New windows go to the free space at the top left, away from the tests' colour board.
+    sed 's|<center>yes</center>|<center>no</center>|' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox-rc.xml"
+    openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    "$@"
+    exit $?
+fi
+
+session="$(mktemp -d -t zorbinka-session.XXXXXX)"
+xvfb_pid=""
+end_session() {
+    [ -z "$xvfb_pid" ] || { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    rm -rf "$session"
+}
+trap end_session EXIT
+# Ended from outside (a test timeout), the session is still taken down.
+trap 'exit 143' TERM INT
+
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$session/display" ] && break
+    sleep 0.05
+done
+if [ ! -s "$session/display" ]; then
+    echo "run-session.sh: Xvfb did not start" >&2
+    exit 1
+fi
+
+mkdir -p "$session/home" "$session/config" "$session/data" "$session/cache" "$session/runtime"
+chmod 700 "$session/runtime"
+export DISPLAY=":$(head -n1 "$session/display")"
+export HOME="$session/home"
+export XDG_CONFIG_HOME="$session/config"
+export XDG_DATA_HOME="$session/data"
+export XDG_CACHE_HOME="$session/cache"
+export XDG_RUNTIME_DIR="$session/runtime"
+export TMPDIR="$session"
+# GTK programs started in the session export their widgets to the accessibility bus.
+unset GTK_MODULES NO_AT_BRIDGE GTK_A11Y WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+export GDK_BACKEND=x11
+
+dbus-run-session -- bash "$0" --inside-bus "$@"
