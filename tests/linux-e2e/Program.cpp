@@ -81,16 +81,42 @@ fs::path programUnderTest() {
     return path;
 }
 
+fs::path builtPackage() {
+    const char* folder = std::getenv("ZORBINKA_PACKAGE_FOLDER");
+    if (!folder || !*folder)
+        return {};
+    std::error_code error;
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("zorbinka_") && name.ends_with(".deb")) {
+            if (!found.empty())
+                return {}; // more than one: which was built is unclear
+            found = entry.path();
+        }
+    }
+    return found;
+}
+
 Program::Program(ProgramSetup setup)
     : sandbox_(freshSandbox()), folder_(sandbox_ / setup.folderName), configHome_(sandbox_ / "config"),
       dataHome_(sandbox_ / "data"), withDisplay_(setup.withDisplay) {
     const fs::path source = programUnderTest();
     std::error_code error;
-    fs::create_directories(folder_, error);
     fs::create_directories(configHome_, error);
     fs::create_directories(dataHome_, error);
-    if (source.empty() || !fs::copy_file(source, folder_ / "zorbinka", error))
-        return;
+    if (setup.package) {
+        const fs::path root = sandbox_ / "root";
+        folder_ = root / "usr" / "bin";
+        const std::string unpack = "dpkg-deb -x '" + setup.package->string() + "' '" + root.string() + "'";
+        if (std::system(unpack.c_str()) != 0 || !fs::exists(folder_ / "zorbinka") ||
+            !setFolderWritable(false))
+            return;
+    } else {
+        fs::create_directories(folder_, error);
+        if (source.empty() || !fs::copy_file(source, folder_ / "zorbinka", error))
+            return;
+    }
     installed_ = (!setup.viewModeFile || writeBytes(viewModePath(), *setup.viewModeFile)) &&
                  (!setup.xdgViewModeFile || writeBytes(xdgViewModePath(), *setup.xdgViewModeFile));
 }

@@ -27,7 +27,14 @@ struct ProgramSetup {
     // The folder's name: a folder with Czech letters in its name is a case of its own.
     std::string folderName = "zorbinka";
     bool withDisplay = true;
+    // The program as a user installs it: this Debian package unpacked into a root of its
+    // own, run in place from its bin folder, which its user cannot write to.
+    std::optional<std::filesystem::path> package;
 };
+
+// The Debian package the build made: the one zorbinka_*.deb in $ZORBINKA_PACKAGE_FOLDER;
+// empty when there is none.
+std::filesystem::path builtPackage();
 
 // The usual setup with nastaveni.dat beside the program holding these bytes.
 inline ProgramSetup withViewModeFile(std::optional<std::string> bytes) {
