@@ -5,10 +5,9 @@
 #   check-package.sh desktop-file <root> <app id> <version>
 #   check-package.sh metainfo     <root> <app id> <version>
 #   check-package.sh deb          <work> <app id> <version> <cpack> <build folder>
-#   check-package.sh deb-depends  <work> <app id> <version> <built program>
+#   check-package.sh deb-depends  <work> <app id> <version>
 #
-# Exit code 77 means skipped: a tool the step needs is not installed, or the program
-# does not link GTK yet.
+# Exit code 77 means skipped: a tool the step needs is not installed.
 set -euo pipefail
 
 step=$1 work=$2 app_id=$3 version=$4
@@ -83,10 +82,7 @@ deb)
     echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
     ;;
 deb-depends)
-    program=$1
     command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed (Debian: dpkg)"
-    objdump -p "$program" | grep -q 'NEEDED *libgtk-3\.so' ||
-        skip "$program does not link GTK 3, so the package cannot depend on it yet"
     deb=$(ls "$work"/out/zorbinka_*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
