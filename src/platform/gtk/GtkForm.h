@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/ClickTracker.h"
 #include "platform/Toolkit.h"
-#include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/GtkControl.h"
 
 #include <gtk/gtk.h>
 
@@ -14,62 +13,6 @@
 namespace zorbinka::gtk {
 
 class GtkToolkit;
-class GtkForm;
-
-// The widget (or timer) made from one row of a layout table.
-class GtkControl final : public tk::Control {
-public:
-    GtkControl(GtkForm& form, const tk::ControlSpec& layout) : form_(form), spec_(layout) {}
-    ~GtkControl() override;
-    GtkControl(const GtkControl&) = delete;
-    GtkControl& operator=(const GtkControl&) = delete;
-
-    std::string text() const override;
-    void setText(std::string_view text) override;
-    bool visible() const override;
-    void setVisible(bool visible) override;
-    bool enabled() const override;
-    void setEnabled(bool enabled) override;
-    ColorValue backColor() const override { return backColor_; }
-    void setBackColor(ColorValue color) override;
-    int value() const override;
-    void setValue(int value) override;
-    void setFocus() override;
-
-    const tk::ControlSpec& layout() const { return spec_; }
-    // The widget placed in the form (an event box around a label or picture).
-    GtkWidget* outer() const { return outer_; }
-    // The widget that shows the text or takes the input.
-    GtkWidget* widget() const { return widget_; }
-    // The main loop's source behind a running timer, 0 for none.
-    guint timerSource() const { return timerSource_; }
-
-private:
-    friend class GtkForm;
-    void startTimer();
-    void stopTimer();
-    static gboolean onTimerTick(gpointer self);
-    static gboolean onFirstTick(gpointer self);
-    static gboolean onDrawSwatch(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static gboolean onDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self);
-    static gboolean onPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static gboolean onRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
-    static void onClicked(GtkWidget* widget, gpointer self);
-    static void onToggled(GtkWidget* widget, gpointer self);
-    static void onRealize(GtkWidget* widget, gpointer self);
-
-    GtkForm& form_;
-    const tk::ControlSpec& spec_;
-    GtkWidget* outer_ = nullptr;    // owned by the form's container
-    GtkWidget* widget_ = nullptr;   // outer_ itself or its child
-    GObjectPtr<GdkPixbuf> picture_; // made at the size it is drawn at
-    guint timerSource_ = 0;
-    guint firstTickSource_ = 0;
-    bool timerRunning_ = false;
-    tk::ClickTracker click_;
-    bool settingValue_ = false;
-    ColorValue backColor_ = 0;
-};
 
 class GtkForm final : public tk::Form {
 public:
@@ -94,16 +37,20 @@ public:
     GtkWidget* content() const { return fixed_; }
     GtkControl* controlByName(const char* name);
     int resolution() const { return resolution_; }
+    const tk::FormSpec& layout() const { return spec_; }
+    GtkToolkit& toolkit() const { return toolkit_; }
+
+    // A control's click and a timer's tick reach the view's handlers, unless the form
+    // is gone or the program is ending.
+    void clicked(const GtkControl& control);
+    void ticked(const GtkControl& control);
+    // The panels and outlines the form paints beneath its controls changed.
+    void redrawPanels();
 
 private:
-    friend class GtkControl;
     void createMenu(GtkWidget* box);
     void createControls();
-    void createControl(GtkControl& control);
-    // Lays a row caption out heading by heading (RowCaption.h); false for any other label.
-    bool createRowCaption(GtkControl& control, GtkWidget* eventBox, const std::string& css);
     void applyFocusChain();
-    void styleWidget(GtkWidget* widget, const std::string& css);
     // Runs a view's handler; false when the form was destroyed meanwhile, so the
     // caller touches nothing of it any more.
     template <typename Handler> bool deliver(Handler&& handler);

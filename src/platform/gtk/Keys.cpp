@@ -101,4 +101,23 @@ unsigned keyvalOfCode(std::int16_t code) {
     return 0;
 }
 
+std::string mnemonicCaption(const char* caption) {
+    std::string out;
+    for (const char* p = caption; *p; ++p) {
+        if (*p == '&') {
+            if (p[1] == '&') {
+                out += '&';
+                ++p;
+            } else {
+                out += '_';
+            }
+        } else if (*p == '_') {
+            out += "__";
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 } // namespace zorbinka::gtk

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zorbinka::gtk {
@@ -25,5 +26,9 @@ KeyDown translateKey(unsigned keyval, unsigned modifiers, const KeyvalsOfHardwar
 
 // The GDK key value and modifiers of a menu shortcut's key code, for showing it.
 unsigned keyvalOfCode(std::int16_t code);
+
+// A caption's access key as GTK marks it: the layouts' "&" marks one and "&&" is a plain
+// "&"; GTK marks one with "_" and doubles a plain "_".
+std::string mnemonicCaption(const char* caption);
 
 } // namespace zorbinka::gtk

@@ -81,5 +81,12 @@ TEST(KeysTest, MenuShortcutCodesBecomeTheirKeysToShow) {
     EXPECT_EQ(keyvalOfCode('A'), static_cast<unsigned>(GDK_KEY_a));
 }
 
+TEST(KeysTest, AccessKeysOfCaptionsBecomeGtkMnemonics) {
+    EXPECT_EQ(mnemonicCaption("&Zablokování výběru"), "_Zablokování výběru");
+    EXPECT_EQ(mnemonicCaption("R && G"), "R & G");           // a plain ampersand
+    EXPECT_EQ(mnemonicCaption("snake_case"), "snake__case"); // a plain underscore
+    EXPECT_EQ(mnemonicCaption(""), "");
+}
+
 } // namespace
 } // namespace zorbinka::gtk

@@ -120,9 +120,11 @@ TEST(AdvancedLayoutTest, EachCopyPictureStandsBesideTheFieldItCopies) {
         EXPECT_TRUE(pictures.insert(row.copyPicture).second) << picture->name;
     }
     // No copy picture of the layout is left out of the table.
-    for (const auto& c : advancedLayout().controls)
-        if (c.picture == tk::Picture::CopyTick)
+    for (const auto& c : advancedLayout().controls) {
+        if (c.picture == tk::Picture::CopyTick) {
             EXPECT_TRUE(pictures.contains(c.id)) << c.name;
+        }
+    }
 }
 
 TEST(AdvancedLayoutTest, BulkCopiesTakeTheirFramesFieldsLeftToRight) {
