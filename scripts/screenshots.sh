@@ -14,6 +14,7 @@ source scripts/xvfb-env.sh
 export WINEPREFIX="${ZORBINKA_WINEPREFIX:-$PWD/build/wine}"
 trap 'wineserver -k 2>/dev/null || true; [ -n "${ZORBINKA_XVFB_PID:-}" ] && kill "$ZORBINKA_XVFB_PID" 2>/dev/null || true' EXIT
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 # A Wine virtual desktop: Wine draws the windows' frames itself, as Windows does.
 settings="$(mktemp --suffix=.reg)"
 printf '%s\r\n' 'REGEDIT4' '' \
@@ -23,7 +24,7 @@ scripts/wine-run regedit /S "Z:${settings//\//\\}" >/dev/null 2>&1
 rm -f "$settings"
 wineserver -w 2>/dev/null || true
 exe="$PWD/build/windows/bin/zorbinka.exe"
-scripts/wine-run build/windows/bin/zorbinka_demo.exe 2>/dev/null "$(winepath -w "$exe")" "$(winepath -w "$PWD/$out")"
+scripts/wine-run build/windows/bin/zorbinka_demo.exe 2>/dev/null "$(winepath -w "$exe")" "$(winepath -w "$out")"
 for bmp in "$out"/*.bmp; do
     convert "$bmp" "${bmp%.bmp}.png"
     rm -f "$bmp"
