@@ -13,6 +13,7 @@
 
 #include "LaunchedProgram.h"
 #include "ProcStat.h"
+#include "Records.h"
 #include "baseline/BaselineStartup.h"
 #include "e2e/ColorBoard.h"
 #include "e2e/Input.h"
@@ -76,11 +77,6 @@ std::filesystem::path besideThisProgram(const wchar_t* name) {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);
     return std::filesystem::path(path).parent_path() / name;
-}
-
-void note(const std::string& text) {
-    std::printf("# %s\n", text.c_str());
-    std::fflush(stdout);
 }
 
 // ---- The program's windows, seen from outside ------------------------------------
@@ -383,33 +379,6 @@ void measureStartups(Figures& figures, const Options& options) {
 }
 
 // ---- Output -------------------------------------------------------------------------------
-
-std::string listOf(const std::vector<double>& values) {
-    std::string text;
-    char number[32];
-    for (double value : values) {
-        std::snprintf(number, sizeof number, "%s%.3f", text.empty() ? "" : " ", value);
-        text += number;
-    }
-    return text.empty() ? "none" : text;
-}
-
-std::string figure(std::optional<double> value) {
-    if (!value)
-        return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4f", *value);
-    return text;
-}
-
-void row(const char* what, const std::vector<double>& program, const std::vector<double>& baseline,
-         const char* unit, const char* goalKind, double goal) {
-    note(std::string(what) + ": program runs " + listOf(program) +
-         (baseline.empty() ? "" : "; baseline runs " + listOf(baseline)));
-    std::printf("row\t%s\t%s\t%s\t%s\t%s\t%g\n", what, figure(median(program)).c_str(),
-                figure(median(baseline)).c_str(), unit, goalKind, goal);
-    std::fflush(stdout);
-}
 
 double fileKibibytes(const std::filesystem::path& file) {
     std::error_code error;
