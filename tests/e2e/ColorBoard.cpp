@@ -44,23 +44,8 @@ LRESULT CALLBACK boardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 } // namespace
 
 COLORREF patchColour(Patch patch) {
-    switch (patch) {
-    case RedPatch:
-        return RGB(255, 0, 0);
-    case BlackPatch:
-        return RGB(0, 0, 0);
-    case WhitePatch:
-        return RGB(255, 255, 255);
-    case BluePatch:
-        return RGB(0, 0, 255);
-    case MidPatch:
-        return RGB(200, 100, 39);
-    case GreenPatch:
-        return RGB(0, 255, 0);
-    case patchCount:
-        break;
-    }
-    return 0;
+    const Rgb colour = patchRgb(patch);
+    return RGB(colour.red, colour.green, colour.blue);
 }
 
 ColorBoard::ColorBoard() {

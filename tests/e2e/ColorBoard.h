@@ -4,6 +4,8 @@
 // at the right edge of the screen where the program's windows never open. Its own
 // thread paints it, so it stays on screen whatever the test thread is waiting for.
 
+#include "support/BoardPatches.h"
+
 #include <windows.h>
 
 #include <thread>
@@ -11,8 +13,7 @@
 
 namespace zorbinka::e2e {
 
-// The patches, in the order they are laid out.
-enum Patch : int { RedPatch, BlackPatch, WhitePatch, BluePatch, MidPatch, GreenPatch, patchCount };
+using namespace board;
 
 // The colour of each patch, as COLORREF (blue in the high byte).
 COLORREF patchColour(Patch patch);

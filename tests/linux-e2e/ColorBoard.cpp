@@ -29,24 +29,6 @@ unsigned long pixelOf(Rgb colour) {
 
 } // namespace
 
-Rgb patchColour(Patch patch) {
-    switch (patch) {
-    case RedPatch:
-        return {255, 0, 0};
-    case BlackPatch:
-        return {0, 0, 0};
-    case WhitePatch:
-        return {255, 255, 255};
-    case BluePatch:
-        return {0, 0, 255};
-    case MidPatch:
-        return {200, 100, 39};
-    case GreenPatch:
-    default:
-        return {0, 128, 0};
-    }
-}
-
 ColorBoard::ColorBoard() : display_(openDisplay()) {
     if (!display_)
         return;
@@ -78,7 +60,7 @@ void ColorBoard::run() {
     const auto paint = [&] {
         for (int i = 0; i < patchCount; ++i) {
             const Point corner = topLeftOf(static_cast<Patch>(i));
-            XSetForeground(display, gc, pixelOf(patchColour(static_cast<Patch>(i))));
+            XSetForeground(display, gc, pixelOf(patchRgb(static_cast<Patch>(i))));
             XFillRectangle(display, window_, gc, corner.x - boardLeft, corner.y - boardTop, patchSize,
                            patchSize);
         }
@@ -110,7 +92,7 @@ bool ColorBoard::onScreen() const {
         for (int i = 0; i < patchCount; ++i) {
             const Point centre = centreOf(static_cast<Patch>(i));
             if (screenPixel(testDisplay(), centre.x, centre.y) !=
-                static_cast<long>(pixelOf(patchColour(static_cast<Patch>(i)))))
+                static_cast<long>(pixelOf(patchRgb(static_cast<Patch>(i)))))
                 return false;
         }
         return true;

@@ -6,6 +6,7 @@
 // it, and its own thread answers its exposures whatever the test thread is waiting for.
 
 #include "linux-e2e/XConnection.h"
+#include "support/BoardPatches.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,15 +14,7 @@
 
 namespace zorbinka::linux_e2e {
 
-// The patches, in the order they are laid out.
-enum Patch : int { RedPatch, BlackPatch, WhitePatch, BluePatch, MidPatch, GreenPatch, patchCount };
-
-// A patch's colour as red, green and blue.
-struct Rgb {
-    int red, green, blue;
-    bool operator==(const Rgb&) const = default;
-};
-Rgb patchColour(Patch patch);
+using namespace board;
 
 struct Point {
     int x, y;

@@ -1,8 +1,5 @@
 #include "linux-e2e/Views.h"
 
-#include "color/ColorText.h"
-#include "color/ColorValue.h"
-#include "color/Hsl.h"
 #include "linux-e2e/Desktop.h"
 #include "linux-e2e/Input.h"
 #include "linux-e2e/Poll.h"
@@ -23,27 +20,6 @@ bool isField(const Accessible& node) {
 }
 
 } // namespace
-
-void PrintTo(const Reading& r, std::ostream* out) {
-    *out << "{R " << r.red << ", G " << r.green << ", B " << r.blue << ", H " << r.hue << ", S "
-         << r.saturation << ", L " << r.lightness << ", system " << r.system << ", HEX " << r.hex << ", HTML "
-         << r.html << "}";
-}
-
-Reading expectedReading(Rgb colour) {
-    const ColorValue value = makeColor(colour.red, colour.green, colour.blue);
-    const HSLColor hsl =
-        RGBToHSL(static_cast<std::int16_t>(colour.red), static_cast<std::int16_t>(colour.green),
-                 static_cast<std::int16_t>(colour.blue));
-    return {std::to_string(colour.red), std::to_string(colour.green), std::to_string(colour.blue),
-            std::to_string(hsl.H),      std::to_string(hsl.S),        std::to_string(hsl.L),
-            DecimalColorText(value),    HexColorText(value),          HtmlColorText(value)};
-}
-
-std::string nameOfPatch(Patch patch) {
-    constexpr const char* names[] = {"Red", "Black", "White", "Blue", "Mid200_100_39", "Green"};
-    return names[patch];
-}
 
 const std::array<const char*, 9>& fieldNames(View view) {
     static const std::array<const char*, 9> standard{

@@ -23,20 +23,6 @@ inline constexpr const char* aboutTitle = "Informace o programu Zorbinka";
 inline constexpr const char* copyPictureName = "Zkopírovat tuto hodnotu do schránky";
 inline constexpr const char* bulkCopyHelpName = "Zobrazí informace o hromadném kopírování";
 
-// The nine results, in this order in both views.
-struct Reading {
-    std::string red, green, blue, hue, saturation, lightness, system, hex, html;
-    bool operator==(const Reading&) const = default;
-};
-void PrintTo(const Reading& reading, std::ostream* out);
-
-// What the nine fields read for a colour, from the program's own colour code.
-Reading expectedReading(Rgb colour);
-inline Reading expectedReading(Patch patch) {
-    return expectedReading(patchColour(patch));
-}
-// A name for test case names: "Red", "Mid200_100_39".
-std::string nameOfPatch(Patch patch);
 
 // The accessible names of the nine fields of a view, in Reading's order.
 const std::array<const char*, 9>& fieldNames(View view);
