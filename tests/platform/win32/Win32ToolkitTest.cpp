@@ -1,6 +1,8 @@
-// The toolkit's run-time services that read the program file: the version resource,
-// linked into this test program as into the real one.
+// The toolkit's run-time services that read the program file (the version resource,
+// linked into this test program as into the real one), and the UTF-8 to UTF-16 step
+// every text takes on its way to the API.
 
+#include "platform/win32/Text.h"
 #include "platform/win32/Win32Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,15 @@ TEST(Win32ToolkitTest, VersionNumbersAndTheirTextFormComeFromTheVersionResource)
     // The text form pads the minor number to two digits and the revision to four.
     EXPECT_EQ(versionText(L"FileVersion"), L"2.00.0005");
     EXPECT_EQ(versionText(L"ProductVersion"), L"2.00.0005");
+}
+
+TEST(Win32TextTest, TextsOutsideTheCodePageCrossToUtf16Whole) {
+    // A maker address set at build time may hold characters no ANSI code page has.
+    const std::string address = "https://zorbinka.example/ceník/žluť/\xF0\x9F\x8E\xA8";
+    const std::wstring wide = L"https://zorbinka.example/cen\u00EDk/\u017Elu\u0165/\xD83C\xDFA8";
+    EXPECT_EQ(widen(address), wide);
+    EXPECT_EQ(narrow(wide), address);
+    EXPECT_EQ(widen(""), L"");
 }
 
 } // namespace
