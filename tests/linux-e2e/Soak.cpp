@@ -58,7 +58,9 @@ void measureX(pid_t pid, Sample& sample) {
     for (long i = 0; i < count; ++i) {
         if (XResGetClientPid(&ids[i]) != pid)
             continue;
-        const XID base = ids[i].spec.client;
+        // A client's ID value opens with the base of the client's resource IDs.
+        [[maybe_unused]] const auto& [clientId, length, value] = ids[i];
+        const XID base = clientId.client;
         int types = 0;
         XResType* resources = nullptr;
         // Unlike XResQueryClientIds, these two answer True on success.

@@ -306,16 +306,16 @@ void GtkForm::onDestroy(GtkWidget*, gpointer data) {
 
 void GtkForm::onRealize(GtkWidget* widget, gpointer data) {
     // The title bar's buttons follow the layout, where the window manager listens.
-    const tk::FormSpec& spec = static_cast<GtkForm*>(data)->spec_;
+    const tk::FormSpec& layout = static_cast<GtkForm*>(data)->spec_;
     int functions = GDK_FUNC_MOVE;
-    if (spec.controlBox) {
+    if (layout.controlBox) {
         functions |= GDK_FUNC_CLOSE;
-        if (spec.minButton)
+        if (layout.minButton)
             functions |= GDK_FUNC_MINIMIZE;
-        if (spec.maxButton)
+        if (layout.maxButton)
             functions |= GDK_FUNC_MAXIMIZE;
     }
-    if (spec.border == tk::BorderStyle::Sizable)
+    if (layout.border == tk::BorderStyle::Sizable)
         functions |= GDK_FUNC_RESIZE;
     gdk_window_set_functions(gtk_widget_get_window(widget), static_cast<GdkWMFunction>(functions));
 }

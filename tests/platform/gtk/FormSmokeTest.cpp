@@ -52,15 +52,15 @@ TEST_P(FormSmokeTest, ControlsStandWhereTheirTwipsPutThem) {
     EXPECT_FALSE(form.visible()) << "made hidden";
 
     // Hidden: each control is put at its place with its size asked for.
-    for (const auto& spec : layout.controls) {
-        auto& control = static_cast<GtkControl&>(form.control(spec.id));
+    for (const auto& row : layout.controls) {
+        auto& control = static_cast<GtkControl&>(form.control(row.id));
         if (!control.outer())
             continue;
-        const tk::PixelRect expected = tk::placement(layout, spec, resolution);
+        const tk::PixelRect expected = tk::placement(layout, row, resolution);
         int x = -1, y = -1, width = -1, height = -1;
         gtk_container_child_get(GTK_CONTAINER(form.content()), control.outer(), "x", &x, "y", &y, nullptr);
         gtk_widget_get_size_request(control.outer(), &width, &height);
-        EXPECT_EQ((tk::PixelRect{x, y, width, height}), expected) << spec.name;
+        EXPECT_EQ((tk::PixelRect{x, y, width, height}), expected) << row.name;
     }
 
     // Shown: GTK gives each control exactly that, and the window's scale is the screen's.
@@ -72,15 +72,15 @@ TEST_P(FormSmokeTest, ControlsStandWhereTheirTwipsPutThem) {
     gtk_widget_get_allocation(form.content(), &content);
     EXPECT_EQ(content.width, tk::clientSize(layout, resolution).width);
     EXPECT_EQ(content.height, tk::clientSize(layout, resolution).height);
-    for (const auto& spec : layout.controls) {
-        auto& control = static_cast<GtkControl&>(form.control(spec.id));
-        if (!control.outer() || !spec.visible)
+    for (const auto& row : layout.controls) {
+        auto& control = static_cast<GtkControl&>(form.control(row.id));
+        if (!control.outer() || !row.visible)
             continue;
-        const tk::PixelRect expected = tk::placement(layout, spec, resolution);
+        const tk::PixelRect expected = tk::placement(layout, row, resolution);
         GtkAllocation a{};
         gtk_widget_get_allocation(control.outer(), &a);
         EXPECT_EQ((tk::PixelRect{a.x - content.x, a.y - content.y, a.width, a.height}), expected)
-            << spec.name;
+            << row.name;
     }
 }
 
@@ -100,9 +100,9 @@ std::string accessibleName(GtkWidget* widget) {
 
 std::map<std::string, std::string> entryNames(GtkForm& form, const tk::FormSpec& layout) {
     std::map<std::string, std::string> names;
-    for (const auto& spec : layout.controls)
-        if (spec.kind == tk::ControlKind::TextBox)
-            names[spec.name] = accessibleName(static_cast<GtkControl&>(form.control(spec.id)).widget());
+    for (const auto& row : layout.controls)
+        if (row.kind == tk::ControlKind::TextBox)
+            names[row.name] = accessibleName(static_cast<GtkControl&>(form.control(row.id)).widget());
     return names;
 }
 
