@@ -37,8 +37,12 @@ TEST_P(About, F1OpensItOwnedByTheViewWithTheVersionLineAndOnlyEnterClosesIt) {
     const View view = GetParam().view;
     ASSERT_TRUE(ui.activate(view));
 
-    pressKey(XK_F1, GetParam().modifiers);
-    ASSERT_TRUE(pollUntil([&] { return static_cast<bool>(ui.about()); })) << "no About window";
+    bool opened = false;
+    const auto openTime = timed([&] {
+        pressKey(XK_F1, GetParam().modifiers);
+        opened = pollUntil([&] { return static_cast<bool>(ui.about()); });
+    });
+    ASSERT_TRUE(opened) << "no About window";
     const Accessible about = ui.about();
     EXPECT_TRUE(about.find(ATSPI_ROLE_LABEL, "Verze 2.0 (sestavení: 5)")) << "no version line";
     EXPECT_TRUE(about.find(ATSPI_ROLE_PUSH_BUTTON, "OK")) << "no OK button";
@@ -48,7 +52,8 @@ TEST_P(About, F1OpensItOwnedByTheViewWithTheVersionLineAndOnlyEnterClosesIt) {
     ASSERT_TRUE(pollUntil([&] { return activeWindow() == aboutWindow; })) << "the About window is not active";
 
     pressKey(XK_Escape);
-    EXPECT_TRUE(holdsFor([&] { return static_cast<bool>(ui.about()); }, 500ms))
+    // Watched for as long as the program would need to close it many times over.
+    EXPECT_TRUE(holdsFor([&] { return static_cast<bool>(ui.about()); }, watchPeriod(openTime)))
         << "Escape closed the About window";
 
     pressKey(XK_Return);

@@ -3,6 +3,7 @@
 // picture before its release, text typed into a locked field and the timed bulk copy.
 
 #include "linux-e2e/Clipboard.h"
+#include "linux-e2e/ClipboardOwnerChanges.h"
 #include "linux-e2e/Input.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Session.h"
@@ -89,17 +90,23 @@ TEST(CopyPictureClick, APressMovedOffBeforeTheReleaseCopiesNothing) {
     ASSERT_TRUE(program) << "the program did not start or lock";
     Ui ui(program->id());
     const Accessible picture = ui.copyPictureBeside(Hex);
-    ASSERT_TRUE(picture);
+    const Accessible later = ui.copyPictureBeside(Html);
+    ASSERT_TRUE(picture && later);
     const Point on = picture.extents().centre();
     const Point off = ui.field(View::Extended, Hex).extents().centre();
 
     ASSERT_TRUE(setClipboardText(sentinel));
+    ClipboardOwnerChanges copies;
+    ASSERT_TRUE(copies.watching()) << "the X server has no XFixes";
     movePointer(on);
     pressButton();
     movePointer(off);
     releaseButton();
-    EXPECT_TRUE(holdsFor([] { return clipboardText() == sentinel; }, 500ms))
-        << "the clipboard now holds " << ::testing::PrintToString(clipboardText());
+    // The program handles input in order: once a later click has copied, the release
+    // before it has been handled too, and it must not have copied anything.
+    clickOn(later);
+    ASSERT_TRUE(clipboardHolds("#C86427"));
+    EXPECT_EQ(copies.count(), 1) << "the press dragged off the picture copied too";
 
     movePointer(on);
     pressButton();

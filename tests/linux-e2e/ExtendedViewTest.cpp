@@ -67,6 +67,18 @@ TEST(ExtendedViewSwitch, AWithOtherModifiersOrAloneSwitchesNothing) {
     const auto program = startProgram(withViewModeFile(stdFile));
     ASSERT_TRUE(program);
     const Ui ui(program->id());
+    // The keys that switch nothing are watched for as long as a real switch takes many
+    // times over: a switch there and back first measures it.
+    ASSERT_TRUE(ui.activate(View::Standard));
+    Views shown;
+    const auto switchTime = timed([&] {
+        pressKey(XK_a, Ctrl);
+        shown = eventually([&] { return viewsOf(ui, *program); }, extendedCurrent);
+    });
+    ASSERT_EQ(shown, extendedCurrent);
+    ASSERT_TRUE(ui.activate(View::Extended));
+    pressKey(XK_a, Ctrl);
+    ASSERT_EQ(eventually([&] { return viewsOf(ui, *program); }, standardCurrent), standardCurrent);
     for (const View view : {View::Standard, View::Extended}) {
         if (view == View::Extended) {
             ASSERT_TRUE(ui.activate(View::Standard));
@@ -78,7 +90,7 @@ TEST(ExtendedViewSwitch, AWithOtherModifiersOrAloneSwitchesNothing) {
             SCOPED_TRACE(modifiers);
             ASSERT_TRUE(ui.activate(view));
             pressKey(XK_a, modifiers);
-            EXPECT_TRUE(holdsFor([&] { return viewsOf(ui, *program) == before; }, 400ms))
+            EXPECT_TRUE(holdsFor([&] { return viewsOf(ui, *program) == before; }, watchPeriod(switchTime)))
                 << ::testing::PrintToString(viewsOf(ui, *program));
         }
     }
@@ -200,11 +212,15 @@ TEST_P(ExtendedViewLock, F5FreezesOnlyTheExtendedViewWhileTheHiddenStandardViewG
 
     pressKey(XK_F5, GetParam());
     EXPECT_EQ(eventually([&] { return lockSignsOf(ui); }, locked), locked);
-    movePointer(board().centreOf(BluePatch));
-    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch)),
-              expectedReading(BluePatch))
-        << "the hidden standard view goes on sampling";
-    EXPECT_TRUE(holdsFor([&] { return ui.reading(View::Extended) == expectedReading(RedPatch); }, 300ms))
+    Reading standard;
+    const auto followTime = timed([&] {
+        movePointer(board().centreOf(BluePatch));
+        standard = eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch));
+    });
+    EXPECT_EQ(standard, expectedReading(BluePatch)) << "the hidden standard view goes on sampling";
+    // The mirror would have copied the new reading long since, were it running.
+    EXPECT_TRUE(holdsFor([&] { return ui.reading(View::Extended) == expectedReading(RedPatch); },
+                         watchPeriod(followTime)))
         << "now showing " << ::testing::PrintToString(ui.reading(View::Extended));
 
     pressKey(XK_F6);
@@ -223,7 +239,10 @@ TEST(ExtendedViewLock, AStandardViewLockHoldsInTheExtendedView) {
     const auto program = startProgram();
     ASSERT_TRUE(program);
     Ui ui(program->id());
-    ASSERT_TRUE(pointAt(ui, View::Standard, MidPatch));
+    ASSERT_TRUE(pointAt(ui, View::Standard, BlackPatch));
+    bool followed = false;
+    const auto followTime = timed([&] { followed = pointAt(ui, View::Standard, MidPatch); });
+    ASSERT_TRUE(followed);
     ASSERT_TRUE(ui.activate(View::Standard));
     pressKey(XK_F5);
     pressKey(XK_a, Ctrl);
@@ -231,8 +250,14 @@ TEST(ExtendedViewLock, AStandardViewLockHoldsInTheExtendedView) {
     ASSERT_TRUE(ui.activate(View::Extended));
     EXPECT_EQ(eventually([&] { return lockSignsOf(ui); }, following), following);
     movePointer(board().centreOf(WhitePatch));
+    // The extended view's own F5 and F6 show on its lock signs: once F6's has shown, the
+    // keys have been handled, and only the standard view's lock can hold the reading.
+    pressKey(XK_F5);
+    EXPECT_EQ(eventually([&] { return lockSignsOf(ui); }, locked), locked);
     pressKey(XK_F6);
-    EXPECT_TRUE(holdsFor([&] { return ui.reading(View::Extended) == expectedReading(MidPatch); }, 500ms))
+    EXPECT_EQ(eventually([&] { return lockSignsOf(ui); }, following), following);
+    EXPECT_TRUE(holdsFor([&] { return ui.reading(View::Extended) == expectedReading(MidPatch); },
+                         watchPeriod(followTime)))
         << "now showing " << ::testing::PrintToString(ui.reading(View::Extended));
 }
 

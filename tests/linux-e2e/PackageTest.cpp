@@ -1,5 +1,6 @@
 // The program as a user installs it: from the Debian package the build made.
 
+#include "linux-e2e/MissingPiece.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Session.h"
 
@@ -12,7 +13,7 @@ TEST(PackageTest, StartsFromItsInstalledRootAndKeepsItsFileInTheXdgFolder) {
     ProgramSetup setup;
     setup.package = builtPackage();
     if (setup.package->empty())
-        GTEST_SKIP() << "no package: ZORBINKA_PACKAGE_FOLDER names no folder with one zorbinka_*.deb";
+        ZORBINKA_MISSING_PIECE("no package: ZORBINKA_PACKAGE_FOLDER names no folder with one zorbinka_*.deb");
     Program program(setup);
     ASSERT_TRUE(program.installed()) << "the package did not unpack into a root with usr/bin/zorbinka";
     ASSERT_TRUE(program.start());

@@ -68,11 +68,21 @@ TEST_F(PinTest, CtrlQTogglesThePin) {
 }
 
 TEST_F(PinTest, QWithOtherModifiersOrAloneLeavesThePin) {
+    // How long a real toggle takes here sets how long the others are watched.
+    ASSERT_TRUE(ui->activate(View::Extended));
+    Pin shown;
+    const auto toggleTime = timed([&] {
+        pressKey(XK_q, Ctrl);
+        shown = eventuallyPin(pinned);
+    });
+    ASSERT_EQ(shown, pinned);
+    pressKey(XK_q, Ctrl);
+    ASSERT_EQ(eventuallyPin(unpinned), unpinned);
     for (unsigned modifiers : {Ctrl | Shift, Ctrl | Alt, unsigned{NoModifier}}) {
         SCOPED_TRACE(modifiers);
         ASSERT_TRUE(ui->activate(View::Extended));
         pressKey(XK_q, modifiers);
-        EXPECT_TRUE(holdsFor([&] { return pin() == unpinned; }, 300ms));
+        EXPECT_TRUE(holdsFor([&] { return pin() == unpinned; }, watchPeriod(toggleTime)));
     }
 }
 

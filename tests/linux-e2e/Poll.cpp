@@ -1,5 +1,7 @@
 #include "linux-e2e/Poll.h"
 
+#include <algorithm>
+
 namespace zorbinka::linux_e2e {
 
 bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout) {
@@ -21,6 +23,10 @@ bool holdsFor(const std::function<bool()>& condition, Clock::duration period) {
         std::this_thread::sleep_for(pollInterval);
     } while (Clock::now() < end);
     return condition();
+}
+
+Clock::duration watchPeriod(Clock::duration followed) {
+    return std::max<Clock::duration>(500ms, 5 * followed);
 }
 
 } // namespace zorbinka::linux_e2e

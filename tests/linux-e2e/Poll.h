@@ -24,6 +24,19 @@ bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout =
 // something does not change.
 bool holdsFor(const std::function<bool()>& condition, Clock::duration period);
 
+// How long a check that something does not change watches: long enough for the program
+// to have made the change many times over, judged by how long it took in the same test
+// to make a change it had to make (`followed`), and never less than half a second. On a
+// busy machine the program is slow to follow and the watch grows with it.
+Clock::duration watchPeriod(Clock::duration followed);
+
+// How long `action` took to run.
+template <typename Action> Clock::duration timed(Action&& action) {
+    const auto start = Clock::now();
+    action();
+    return Clock::now() - start;
+}
+
 // Reads `get` until it gives `expected` or the time is up, and returns the last value
 // read, so a failing EXPECT_EQ shows what the program showed instead.
 template <typename Get, typename T>

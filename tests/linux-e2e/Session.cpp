@@ -1,5 +1,6 @@
 #include "linux-e2e/Session.h"
 
+#include "linux-e2e/MissingPiece.h"
 #include "linux-e2e/Poll.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,14 @@ std::unique_ptr<ColorBoard> theBoard;
 class SessionEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // Without these nothing can run: the whole suite fails in CI and is skipped elsewhere.
         if (programUnderTest().empty())
-            GTEST_SKIP() << "no program to test: ZORBINKA_PROGRAM names no file (build the target zorbinka)";
+            cannotRun("no program to test: ZORBINKA_PROGRAM names no file (build the target zorbinka)");
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display || !testDisplay())
-            GTEST_SKIP() << "no X display: run the tests through run-session.sh";
+            cannotRun("no X display: run the tests through run-session.sh");
         if (!initAccessibility())
-            GTEST_SKIP() << "no accessibility bus in this session: run the tests through run-session.sh";
+            cannotRun("no accessibility bus in this session: run the tests through run-session.sh");
         theBoard = std::make_unique<ColorBoard>();
         ASSERT_TRUE(theBoard->onScreen()) << "the colour board cannot be read back from the screen";
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 // What every end-to-end test shares: the colour board on screen, and a way to start the
-// program and wait for its first window. The whole suite is skipped, with the reason,
-// when there is no program to test or no session to test it in.
+// program and wait for its first window. When there is no program to test or no session
+// to test it in, the whole suite fails in CI and is reported as skipped elsewhere.
 
 #include "linux-e2e/ColorBoard.h"
 #include "linux-e2e/Program.h"

@@ -8,10 +8,12 @@
 //
 //   zorbinka_linux_soak [seconds (600)] [seconds between samples]
 //
-// Exits with 77 (skipped) when there is no program or no session to run it in.
+// Without a program or a session to run it in, it fails in CI and exits with 77
+// (skipped) elsewhere.
 
 #include "linux-e2e/Accessible.h"
 #include "linux-e2e/Input.h"
+#include "linux-e2e/MissingPiece.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Program.h"
 #include "linux-e2e/Steps.h"
@@ -30,8 +32,6 @@
 namespace zorbinka::linux_e2e {
 
 namespace {
-
-constexpr int skipped = 77;
 
 std::unique_ptr<ColorBoard> theBoard;
 
@@ -239,14 +239,10 @@ private:
 };
 
 int run(double seconds, double interval) {
-    if (programUnderTest().empty()) {
-        std::printf("skipped: no program to test (ZORBINKA_PROGRAM names no file)\n");
-        return skipped;
-    }
-    if (!testDisplay() || !initAccessibility()) {
-        std::printf("skipped: no X display or accessibility bus: run it through run-session.sh\n");
-        return skipped;
-    }
+    if (programUnderTest().empty())
+        cannotRun("no program to test (ZORBINKA_PROGRAM names no file)");
+    if (!testDisplay() || !initAccessibility())
+        cannotRun("no X display or accessibility bus: run it through run-session.sh");
     theBoard = std::make_unique<ColorBoard>();
     if (!theBoard->onScreen()) {
         std::printf("FAILED: the colour board cannot be read back from the screen\n");

@@ -64,14 +64,18 @@ class StandardViewLock : public StandardViewTest, public ::testing::WithParamInt
 TEST_P(StandardViewLock, FreezesTheReadingWhileThePointerMovesAndF6Resumes) {
     ASSERT_TRUE(ui->activate(View::Standard));
     pressKey(XK_F6); // whatever an earlier case left, start unlocked
-    ASSERT_TRUE(pointAt(*ui, View::Standard, RedPatch));
+    ASSERT_TRUE(pointAt(*ui, View::Standard, BlackPatch));
+    bool followed = false;
+    const auto followTime = timed([&] { followed = pointAt(*ui, View::Standard, RedPatch); });
+    ASSERT_TRUE(followed);
 
     pressKey(GetParam().key, GetParam().modifiers);
-    // The key is handled before the next one: F5 then a move, with no way to see the lock
-    // but the frozen fields, so the move comes after a short settling look.
-    ASSERT_TRUE(holdsFor([&] { return reading() == expectedReading(RedPatch); }, 200ms));
+    // Nothing shows the lock but the frozen fields: the move comes after a settling look,
+    // and the fields are watched for as long as the program would need to follow the
+    // move many times over.
+    ASSERT_TRUE(holdsFor([&] { return reading() == expectedReading(RedPatch); }, watchPeriod(followTime) / 2));
     movePointer(board().centreOf(BluePatch));
-    EXPECT_TRUE(holdsFor([&] { return reading() == expectedReading(RedPatch); }, 500ms))
+    EXPECT_TRUE(holdsFor([&] { return reading() == expectedReading(RedPatch); }, watchPeriod(followTime)))
         << "now showing " << ::testing::PrintToString(reading());
 
     pressKey(XK_F6);

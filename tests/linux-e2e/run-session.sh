@@ -19,33 +19,53 @@ if [ "${1:-}" = "--inside-bus" ]; then
     }
     trap end_session_processes EXIT
     trap 'exit 143' TERM INT
-    for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
-        if [ -x "$launcher" ]; then
-            "$launcher" --launch-immediately >/dev/null 2>&1 &
-            pids+=($!)
+    # A session without its accessibility bus or window manager cannot give the tests what
+    # they read: it ends at once with the reason instead of letting every case time out.
+    session_failed() {
+        echo "run-session.sh: $*" >&2
+        exit 1
+    }
+    start_first() {
+        local program
+        for program in "$@"; do
+            if [ -x "$program" ]; then
+                "$program" "${arguments[@]}" >/dev/null 2>&1 &
+                pids+=($!)
+                return 0
+            fi
+        done
+        return 1
+    }
+    arguments=(--launch-immediately)
+    start_first /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher ||
+        session_failed "no at-spi-bus-launcher (Debian: at-spi2-core)"
+    bus_ready=false
+    for _ in $(seq 1 100); do
+        if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+            >/dev/null 2>&1; then
+            bus_ready=true
             break
         fi
-    done
-    for _ in $(seq 1 100); do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-            >/dev/null 2>&1 && break
         sleep 0.05
     done
-    for registry in /usr/libexec/at-spi2-registryd /usr/lib/at-spi2-core/at-spi2-registryd; do
-        if [ -x "$registry" ]; then
-            "$registry" >/dev/null 2>&1 &
-            pids+=($!)
-            break
-        fi
-    done
+    $bus_ready || session_failed "the accessibility bus did not start within 5 s"
+    arguments=()
+    start_first /usr/libexec/at-spi2-registryd /usr/lib/at-spi2-core/at-spi2-registryd ||
+        session_failed "no at-spi2-registryd (Debian: at-spi2-core)"
     # New windows go to the free space at the top left, away from the tests' colour board.
+    command -v openbox >/dev/null || session_failed "no openbox (Debian: openbox)"
     sed 's|<center>yes</center>|<center>no</center>|' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox-rc.xml"
     openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >/dev/null 2>&1 &
     pids+=($!)
+    wm_ready=false
     for _ in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            wm_ready=true
+            break
+        fi
         sleep 0.05
     done
+    $wm_ready || session_failed "the window manager (openbox) did not start within 5 s"
     "$@"
     exit $?
 fi

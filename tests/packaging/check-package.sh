@@ -7,7 +7,8 @@
 #   check-package.sh deb          <work> <app id> <version> <cpack> <build folder>
 #   check-package.sh deb-depends  <work> <app id> <version>
 #
-# Exit code 77 means skipped: a tool the step needs is not installed.
+# Exit code 77 means skipped: a tool the step needs is not installed. In CI (CI set) a
+# missing tool fails the step instead, since CI must run every check.
 set -euo pipefail
 
 step=$1 work=$2 app_id=$3 version=$4
@@ -20,6 +21,10 @@ fail() {
 }
 
 skip() {
+    case "${CI:-}" in
+    "" | false | 0) ;;
+    *) fail "missing in CI: $*" ;;
+    esac
     echo "SKIPPED: $*"
     exit 77
 }
