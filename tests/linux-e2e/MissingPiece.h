@@ -20,9 +20,9 @@ bool inContinuousIntegration();
 } // namespace zorbinka::linux_e2e
 
 // The same for one test case: a failure in CI, a skipped case elsewhere.
-#define ZORBINKA_MISSING_PIECE(why)                                                                    \
-    do {                                                                                               \
-        if (::zorbinka::linux_e2e::inContinuousIntegration())                                          \
-            GTEST_FAIL() << "missing in CI: " << (why);                                                \
-        GTEST_SKIP() << (why);                                                                         \
+#define ZORBINKA_MISSING_PIECE(why)                                                                          \
+    do {                                                                                                     \
+        if (::zorbinka::linux_e2e::inContinuousIntegration())                                                \
+            GTEST_FAIL() << "missing in CI: " << (why);                                                      \
+        GTEST_SKIP() << (why);                                                                               \
     } while (false)

@@ -73,7 +73,8 @@ TEST_P(StandardViewLock, FreezesTheReadingWhileThePointerMovesAndF6Resumes) {
     // Nothing shows the lock but the frozen fields: the move comes after a settling look,
     // and the fields are watched for as long as the program would need to follow the
     // move many times over.
-    ASSERT_TRUE(holdsFor([&] { return reading() == expectedReading(RedPatch); }, watchPeriod(followTime) / 2));
+    ASSERT_TRUE(
+        holdsFor([&] { return reading() == expectedReading(RedPatch); }, watchPeriod(followTime) / 2));
     movePointer(board().centreOf(BluePatch));
     EXPECT_TRUE(holdsFor([&] { return reading() == expectedReading(RedPatch); }, watchPeriod(followTime)))
         << "now showing " << ::testing::PrintToString(reading());

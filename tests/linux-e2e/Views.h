@@ -23,7 +23,6 @@ inline constexpr const char* aboutTitle = "Informace o programu Zorbinka";
 inline constexpr const char* copyPictureName = "Zkopírovat tuto hodnotu do schránky";
 inline constexpr const char* bulkCopyHelpName = "Zobrazí informace o hromadném kopírování";
 
-
 // The accessible names of the nine fields of a view, in Reading's order.
 const std::array<const char*, 9>& fieldNames(View view);
 
