@@ -1,5 +1,7 @@
 #include "settings/ViewModeFile.h"
 
+#include "support/NoPermissionOverride.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -155,6 +157,7 @@ TEST_F(ViewModeFileTest, WriteAndReadFailWhenThePathIsAFolder) {
 }
 
 TEST_F(ViewModeFileTest, WriteToReadOnlyFileFailsAndKeepsTheContent) {
+    const test::NoPermissionOverride asAUser;
     writeBytes(file(), "Std\r\n");
     fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     if (std::ofstream(file(), std::ios::app))
@@ -165,6 +168,7 @@ TEST_F(ViewModeFileTest, WriteToReadOnlyFileFailsAndKeepsTheContent) {
 }
 
 TEST_F(ViewModeFileTest, WriteToUnwritableFolderFails) {
+    const test::NoPermissionOverride asAUser;
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     if (std::ofstream(folder / "probe"))
         GTEST_SKIP() << "folder permission bits do not stop this user from creating files";
