@@ -92,6 +92,28 @@ TEST(X11ApiTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
     }
 }
 
+// An X error of another request that arrives during a read is not the read's: it
+// reaches the error trap set for it, and the read stands.
+TEST(X11ApiTest, AnotherRequestsErrorArrivingDuringAReadStaysItsOwn) {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    Display* display = xDisplay();
+    X11Api api(gdkDisplay);
+    PaintedPatch patch(200, 150, 0x336699);
+    movePointer(0, 215, 165);
+    ASSERT_EQ(readUnderPointer(api, makeColor(0x33, 0x66, 0x99)), makeColor(0x33, 0x66, 0x99));
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+
+    gdk_x11_display_error_trap_push(gdkDisplay);
+    // Still in Xlib's buffer: it goes out with the read, and its error comes back first.
+    XMapWindow(display, gone);
+    const DeviceContext dc = api.CreateDCA("DISPLAY", "", "");
+    const ColorValue color = api.GetPixel(dc, 215, 165);
+    const int error = gdk_x11_display_error_trap_pop(gdkDisplay);
+    EXPECT_EQ(color, makeColor(0x33, 0x66, 0x99));
+    EXPECT_EQ(error, BadWindow);
+}
+
 TEST(X11ApiTest, AnAddressWithoutAHandlerAndAForeignHandleFailSilently) {
     X11Api api(gdk_display_get_default());
     api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
