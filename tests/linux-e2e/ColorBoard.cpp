@@ -21,10 +21,21 @@ Point topLeftOf(Patch patch) {
     return {boardLeft + (patch % columns) * patchSize, boardTop + (patch / columns) * patchSize};
 }
 
-unsigned long pixelOf(Rgb colour) {
-    // The session's screen is TrueColor at depth 24: 0xRRGGBB.
-    return static_cast<unsigned long>(colour.red) << 16 | static_cast<unsigned long>(colour.green) << 8 |
-           static_cast<unsigned long>(colour.blue);
+// The pixel of a colour on the session's screen: each channel's top bits where the
+// screen's visual keeps them (8 bits each unless the session's depth is another).
+unsigned long pixelOf(Display* display, Rgb colour) {
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    const auto place = [](int value, unsigned long mask) {
+        int shift = 0, bits = 0;
+        while (mask && !((mask >> shift) & 1))
+            ++shift;
+        while ((mask >> (shift + bits)) & 1)
+            ++bits;
+        const auto wide = static_cast<unsigned long>(value);
+        return (bits >= 8 ? wide << (bits - 8) : wide >> (8 - bits)) << shift;
+    };
+    return place(colour.red, visual->red_mask) | place(colour.green, visual->green_mask) |
+           place(colour.blue, visual->blue_mask);
 }
 
 } // namespace
@@ -35,7 +46,7 @@ ColorBoard::ColorBoard() : display_(openDisplay()) {
     Display* display = display_.get();
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = pixelOf({128, 128, 128});
+    attributes.background_pixel = pixelOf(display, {128, 128, 128});
     attributes.event_mask = ExposureMask;
     const int rows = (patchCount + columns - 1) / columns;
     window_ = XCreateWindow(display, DefaultRootWindow(display), boardLeft, boardTop, columns * patchSize,
@@ -60,7 +71,7 @@ void ColorBoard::run() {
     const auto paint = [&] {
         for (int i = 0; i < patchCount; ++i) {
             const Point corner = topLeftOf(static_cast<Patch>(i));
-            XSetForeground(display, gc, pixelOf(patchRgb(static_cast<Patch>(i))));
+            XSetForeground(display, gc, pixelOf(display, patchRgb(static_cast<Patch>(i))));
             XFillRectangle(display, window_, gc, corner.x - boardLeft, corner.y - boardTop, patchSize,
                            patchSize);
         }
@@ -92,7 +103,7 @@ bool ColorBoard::onScreen() const {
         for (int i = 0; i < patchCount; ++i) {
             const Point centre = centreOf(static_cast<Patch>(i));
             if (screenPixel(testDisplay(), centre.x, centre.y) !=
-                static_cast<long>(pixelOf(patchRgb(static_cast<Patch>(i)))))
+                static_cast<long>(pixelOf(testDisplay(), patchRgb(static_cast<Patch>(i)))))
                 return false;
         }
         return true;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command in a desktop session of its own: run-session.sh COMMAND [ARGS...]
 #
-# The session has its own X display (Xvfb, 1600x1000x24, on a free display number), its
+# The session has its own X display (Xvfb, 1600x1000x24 or the screen that
+# ZORBINKA_SESSION_SCREEN gives, such as 1600x1000x16, on a free display number), its
 # own D-Bus session bus with the accessibility bus and registry on it (so GTK programs
 # export their widget tree over AT-SPI), openbox as the window manager (keep-above,
 # focus and the active window follow the usual desktop rules), and a temporary HOME
@@ -81,7 +82,7 @@ trap end_session EXIT
 trap 'exit 143' TERM INT
 
 # Xvfb picks a free display number itself and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${ZORBINKA_SESSION_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$session/display" ] && break

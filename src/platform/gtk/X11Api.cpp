@@ -1,120 +1,44 @@
 #include "platform/gtk/X11Api.h"
 
+#include "platform/gtk/SharedPixel.h"
+#include "platform/gtk/XErrorTrap.h"
+
 #include <gio/gio.h>
 #include <gtk/gtk.h>
-
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 namespace zorbinka::gtk {
 
 namespace {
 
-// Set by the error handler installed around a read; an X error never reaches the
-// default handler, which would end the program.
-bool readFailed = false;
-
-int recordError(Display*, XErrorEvent*) {
-    readFailed = true;
-    return 0;
-}
-
-class ErrorTrap {
-public:
-    ErrorTrap() : previous_(XSetErrorHandler(recordError)) { readFailed = false; }
-    ~ErrorTrap() { XSetErrorHandler(previous_); }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-    bool failed() const { return readFailed; }
-
-private:
-    int (*previous_)(Display*, XErrorEvent*);
-};
+// The X protocol carries a point as 16 bits: a larger one would wrap onto another.
+constexpr std::int32_t largestCoordinate = 32767;
 
 } // namespace
 
-std::unique_ptr<X11Api::SharedPixel> X11Api::SharedPixel::attach(Display* display) {
-    if (!XShmQueryExtension(display))
-        return nullptr;
-    const int screen = DefaultScreen(display);
-    std::unique_ptr<SharedPixel> shared(new SharedPixel(display));
-    XShmSegmentInfo& segment = shared->segment_;
-    // The image keeps a pointer to its segment, which lives as long as it does.
-    XImage* image = shared->image_ =
-        XShmCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap,
-                        nullptr, &segment, 1, 1);
-    if (!image)
-        return nullptr;
-    segment.shmid =
-        shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * image->height, IPC_CREAT | 0600);
-    if (segment.shmid < 0)
-        return nullptr;
-    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-    if (segment.shmaddr == reinterpret_cast<char*>(-1)) {
-        segment.shmaddr = image->data = nullptr;
-        shmctl(segment.shmid, IPC_RMID, nullptr);
-        return nullptr;
+X11Api::X11Api(GdkDisplay* display)
+    : gdkDisplay_(display), display_(GDK_DISPLAY_XDISPLAY(display)),
+      pointerRoot_(DefaultRootWindow(display_)) {
+    for (int number = 0; number < ScreenCount(display_); ++number) {
+        Visual* visual = DefaultVisual(display_, number);
+        screens_.push_back({RootWindow(display_, number), visual, DefaultColormap(display_, number),
+                            PixelLayout::ofMasks(visual->red_mask, visual->green_mask, visual->blue_mask)});
     }
-    segment.readOnly = False;
-    // A server on another machine refuses the segment: found out once, here.
-    ErrorTrap trap;
-    const bool attached = XShmAttach(display, &segment);
-    XSync(display, False);
-    // Marked for removal now; it goes when both sides have let go of it.
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    shared->attached_ = attached && !trap.failed();
-    return shared->attached_ ? std::move(shared) : nullptr;
-}
-
-X11Api::SharedPixel::~SharedPixel() {
-    if (attached_) {
-        XShmDetach(display_, &segment_);
-        XSync(display_, False);
-    }
-    if (segment_.shmaddr)
-        shmdt(segment_.shmaddr);
-    if (image_) {
-        image_->data = nullptr;
-        XDestroyImage(image_);
-    }
-}
-
-bool X11Api::SharedPixel::read(Window root, int x, int y) {
-    return XShmGetImage(display_, root, image_, x, y, AllPlanes);
-}
-
-X11Api::X11Api(Display* display)
-    : display_(display), root_(DefaultRootWindow(display)),
-      visual_(DefaultVisual(display, DefaultScreen(display))) {
-    width_ = DisplayWidth(display, DefaultScreen(display));
-    height_ = DisplayHeight(display, DefaultScreen(display));
-    auto channel = [](unsigned long mask) {
-        Channel c{mask, 0, 0};
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++c.shift;
-        }
-        while (mask & 1) {
-            mask >>= 1;
-            ++c.bits;
-        }
-        return c;
-    };
     shared_ = SharedPixel::attach(display);
-    red_ = channel(visual_->red_mask);
-    green_ = channel(visual_->green_mask);
-    blue_ = channel(visual_->blue_mask);
 }
 
 X11Api::~X11Api() = default;
 
 bool X11Api::GetCursorPos(CursorPos& position) {
-    Window rootReturn = 0, child = 0;
+    Window root = 0, child = 0;
     int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
     unsigned int mask = 0;
-    // False when the pointer is on another screen of the display.
-    if (!XQueryPointer(display_, root_, &rootReturn, &child, &rootX, &rootY, &windowX, &windowY, &mask))
+    // False only says the pointer is on another screen than the one asked about; the
+    // root and the point on it are the pointer's wherever it is.
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                  &mask);
+    if (!root)
         return false;
+    pointerRoot_ = root;
     position.x = rootX;
     position.y = rootY;
     return true;
@@ -123,48 +47,50 @@ bool X11Api::GetCursorPos(CursorPos& position) {
 DeviceContext X11Api::CreateDCA(const char* driver, const char* /*device*/, const char* /*output*/) {
     if (!driver || g_ascii_strcasecmp(driver, "DISPLAY") != 0)
         return 0;
-    return static_cast<DeviceContext>(root_);
+    return static_cast<DeviceContext>(pointerRoot_);
+}
+
+int X11Api::screenNumberOf(DeviceContext dc) const {
+    for (std::size_t number = 0; number < screens_.size(); ++number)
+        if (dc == static_cast<DeviceContext>(screens_[number].root))
+            return static_cast<int>(number);
+    return -1;
 }
 
 ColorValue X11Api::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
-    if (dc != static_cast<DeviceContext>(root_) || x < 0 || y < 0 || x >= width_ || y >= height_)
+    const int number = screenNumberOf(dc);
+    // The screen's own edges are the server's to check: it knows the size the screen has
+    // now, after monitors come and go.
+    if (number < 0 || x < 0 || y < 0 || x > largestCoordinate || y > largestCoordinate)
         return invalidColor;
-    ErrorTrap trap;
+    const ScreenOfDisplay& screen = screens_[static_cast<std::size_t>(number)];
+    XErrorTrap trap(gdkDisplay_);
+    unsigned long pixel = 0;
+    bool read = false;
     if (shared_) {
-        if (!shared_->read(root_, x, y) || trap.failed())
-            return invalidColor;
-        return colorOf(shared_->pixel());
+        read = shared_->read(number, x, y, pixel);
+    } else if (XImage* image = XGetImage(display_, screen.root, x, y, 1, 1, AllPlanes, ZPixmap)) {
+        pixel = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        read = true;
     }
-    XImage* image = XGetImage(display_, root_, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return invalidColor;
-    const unsigned long pixel = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return trap.failed() ? invalidColor : colorOf(pixel);
+    const ColorValue color = read ? colorOf(screen, pixel) : invalidColor;
+    return trap.liftWithoutErrors() ? color : invalidColor;
 }
 
-ColorValue X11Api::colorOf(unsigned long pixel) const {
-    if (visual_->c_class == TrueColor || visual_->c_class == DirectColor) {
-        auto eight = [pixel](const Channel& c) -> ColorValue {
-            if (c.bits == 0)
-                return 0;
-            const unsigned long value = (pixel & c.mask) >> c.shift;
-            return c.bits >= 8 ? static_cast<ColorValue>(value >> (c.bits - 8))
-                               : static_cast<ColorValue>(value * 255 / ((1UL << c.bits) - 1));
-        };
-        return eight(red_) | (eight(green_) << 8) | (eight(blue_) << 16);
-    }
+ColorValue X11Api::colorOf(const ScreenOfDisplay& screen, unsigned long pixel) const {
+    if (screen.visual->c_class == TrueColor || screen.visual->c_class == DirectColor)
+        return screen.layout.colorOf(pixel);
     // A palette visual: the colour map says what the pixel is.
     XColor color{};
     color.pixel = pixel;
-    XQueryColor(display_, DefaultColormap(display_, DefaultScreen(display_)), &color);
-    return static_cast<ColorValue>(color.red >> 8) | (static_cast<ColorValue>(color.green >> 8) << 8) |
-           (static_cast<ColorValue>(color.blue >> 8) << 16);
+    XQueryColor(display_, screen.colormap, &color);
+    return makeColor(color.red >> 8, color.green >> 8, color.blue >> 8);
 }
 
 bool X11Api::DeleteDC(DeviceContext dc) {
-    // The handle names the root window; there is nothing to free.
-    return dc == static_cast<DeviceContext>(root_);
+    // The handle names a root window; there is nothing to free.
+    return screenNumberOf(dc) >= 0;
 }
 
 bool X11Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int, int, int, int, unsigned) {

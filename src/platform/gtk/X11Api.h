@@ -1,30 +1,36 @@
 #pragma once
 
 #include "platform/WinApi.h"
+#include "platform/gtk/PixelChannels.h"
+
+#include <gdk/gdkx.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include <memory>
+#include <vector>
 
 namespace zorbinka::gtk {
 
+class SharedPixel;
+
 // The Windows API routines the views call, with their X11 meanings: the pointer and
-// pixels of the display's root window (in device pixels), keep-above for topmost, and
-// the desktop's default handler for addresses.
+// pixels of the root window of the screen the pointer is on (in device pixels),
+// keep-above for topmost, and the desktop's default handler for addresses.
 class X11Api final : public WinApi {
 public:
     // `display` stays GDK's; nothing is opened per tick.
-    explicit X11Api(Display* display);
+    explicit X11Api(GdkDisplay* display);
     ~X11Api() override;
     X11Api(const X11Api&) = delete;
     X11Api& operator=(const X11Api&) = delete;
 
+    // The point on the root window of whichever screen of the display the pointer is on.
     bool GetCursorPos(CursorPos& position) override;
-    // "DISPLAY" gives a handle to the root window; any other driver gives 0.
+    // "DISPLAY" gives a handle to the root window of the screen GetCursorPos last found
+    // the pointer on (the default screen before that); any other driver gives 0.
     DeviceContext CreateDCA(const char* driver, const char* device, const char* output) override;
-    // 0x00BBGGRR, or invalidColor outside the screen or when the read fails.
+    // 0x00BBGGRR, or invalidColor off the screen or when the read fails.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
     bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
@@ -32,38 +38,22 @@ public:
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
 
 private:
-    // One pixel in memory shared with the X server: read without copying the image
-    // through the connection (measured about a tenth cheaper than XGetImage, in this
-    // program and in the server). Absent where the server is not on this machine.
-    class SharedPixel {
-    public:
-        static std::unique_ptr<SharedPixel> attach(Display* display);
-        ~SharedPixel();
-        SharedPixel(const SharedPixel&) = delete;
-        SharedPixel& operator=(const SharedPixel&) = delete;
-        bool read(Window root, int x, int y);
-        unsigned long pixel() const { return XGetPixel(image_, 0, 0); }
-
-    private:
-        explicit SharedPixel(Display* display) : display_(display) {}
-        Display* display_;
-        XImage* image_ = nullptr;
-        XShmSegmentInfo segment_{};
-        bool attached_ = false;
+    // What a read needs of each screen; each may have a visual and depth of its own.
+    struct ScreenOfDisplay {
+        Window root;
+        Visual* visual;
+        Colormap colormap;
+        PixelLayout layout;
     };
 
-    ColorValue colorOf(unsigned long pixel) const;
+    int screenNumberOf(DeviceContext dc) const;
+    ColorValue colorOf(const ScreenOfDisplay& screen, unsigned long pixel) const;
 
+    GdkDisplay* gdkDisplay_;
     Display* display_;
-    Window root_;
-    Visual* visual_;
-    int width_ = 0, height_ = 0;
+    std::vector<ScreenOfDisplay> screens_;
+    Window pointerRoot_;
     std::unique_ptr<SharedPixel> shared_;
-    struct Channel {
-        unsigned long mask = 0;
-        int shift = 0;
-        int bits = 0;
-    } red_, green_, blue_;
 };
 
 } // namespace zorbinka::gtk

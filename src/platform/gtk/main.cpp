@@ -24,6 +24,6 @@ int main(int argc, char** argv) {
         std::fputs("zorbinka: running through XWayland: only the pixels of X programs can be read\n", stderr);
 
     gtk::GtkToolkit toolkit;
-    gtk::X11Api api(gdk_x11_get_default_xdisplay());
+    gtk::X11Api api(gdk_display_get_default());
     return runProgram(toolkit, api);
 }

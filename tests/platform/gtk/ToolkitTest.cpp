@@ -1,6 +1,5 @@
 // The GTK toolkit's run-time behaviour: timers, waiting, keys through the key preview
-// and the menu shortcuts, clicks on release, the check box, the clipboard, and the X11
-// meanings of the API calls.
+// and the menu shortcuts, clicks on release, the check box and the clipboard.
 
 // GoogleTest comes before Xlib, whose macros (None, Bool) it would trip over.
 #include <gtest/gtest.h>
@@ -9,12 +8,7 @@
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/Pictures.h"
-#include "platform/gtk/X11Api.h"
 #include "views/standard/UkazatelLayout.h"
-
-#include <gdk/gdkx.h>
-
-#include <X11/Xlib.h>
 
 #include <string>
 
@@ -296,75 +290,6 @@ TEST_F(ToolkitTest, ProgramAndSettingsFolders) {
     EXPECT_EQ(version.major, 2);
     EXPECT_EQ(version.minor, 0);
     EXPECT_EQ(version.revision, 5);
-}
-
-// A plain X window of a known colour (no GTK), placed by the test itself.
-class PaintedPatch {
-public:
-    PaintedPatch(Display* display, int x, int y, unsigned long pixel) : display_(display) {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        attributes.background_pixel = pixel;
-        window_ = XCreateWindow(display, DefaultRootWindow(display), x, y, 40, 40, 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-        XMapRaised(display, window_);
-        XSync(display, False);
-    }
-    ~PaintedPatch() {
-        XDestroyWindow(display_, window_);
-        XSync(display_, False);
-    }
-    PaintedPatch(const PaintedPatch&) = delete;
-    PaintedPatch& operator=(const PaintedPatch&) = delete;
-
-private:
-    Display* display_;
-    Window window_;
-};
-
-TEST(X11ApiTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
-    Display* display = gdk_x11_get_default_xdisplay();
-    X11Api api(display);
-    PaintedPatch patch(display, 200, 150, 0x336699); // red 0x33, green 0x66, blue 0x99 on TrueColor 24
-    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 215, 165);
-    XSync(display, False);
-    CursorPos position;
-    ASSERT_TRUE(api.GetCursorPos(position));
-    EXPECT_EQ(position.x, 215);
-    EXPECT_EQ(position.y, 165);
-
-    const DeviceContext dc = api.CreateDCA("DISPLAY", "", "");
-    ASSERT_NE(dc, 0u);
-    ColorValue color = 0;
-    EXPECT_TRUE(pumpUntil([&] { return (color = api.GetPixel(dc, position.x, position.y)) == 0x00996633; }))
-        << std::hex << color;
-    EXPECT_TRUE(api.DeleteDC(dc));
-}
-
-TEST(X11ApiTest, AnAddressWithoutAHandlerAndAForeignHandleFailSilently) {
-    X11Api api(gdk_x11_get_default_xdisplay());
-    api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
-    api.ShellExecuteA(0, "print", "https://zorbinka.example/");
-    EXPECT_FALSE(api.SetWindowPos(0, insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertTopmost, 0, 0, 0, 0,
-                                 swpNoMove | swpNoSize));
-    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertNoTopmost, 0, 0, 0, 0,
-                                 swpNoMove | swpNoSize));
-    gtk_widget_destroy(window);
-}
-
-TEST(X11ApiTest, PointsOffTheScreenAndOtherDriversGiveNothing) {
-    Display* display = gdk_x11_get_default_xdisplay();
-    X11Api api(display);
-    EXPECT_EQ(api.CreateDCA("PRINTER", "", ""), 0u);
-    const DeviceContext dc = api.CreateDCA("DISPLAY", "", "");
-    const int width = DisplayWidth(display, DefaultScreen(display));
-    const int height = DisplayHeight(display, DefaultScreen(display));
-    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {width, 0}, {0, height}, {-100000, 100000}})
-        EXPECT_EQ(api.GetPixel(dc, x, y), invalidColor) << x << "," << y;
-    EXPECT_EQ(api.GetPixel(dc + 1, 0, 0), invalidColor) << "not a context of ours";
-    EXPECT_NE(api.GetPixel(dc, width - 1, height - 1), invalidColor);
 }
 
 } // namespace

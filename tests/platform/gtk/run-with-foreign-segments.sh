@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs a command on a virtual X display (run-on-xvfb.sh) whose server lives in an IPC
+# namespace of its own, where decoy shared memory segments hold the ids that the
+# command's own, fresh namespace hands out first: a program in a container or a sandbox
+# meeting a server outside it. Making namespaces needs root; where that is refused the
+# run fails in CI and is reported as skipped (77) elsewhere.
+set -u
+decoys=64
+if ! unshare --ipc true 2>/dev/null; then
+    echo "run-with-foreign-segments: cannot make an IPC namespace (run as root)" >&2
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+fi
+exec unshare --ipc sh -c '
+    count=$1
+    shift
+    i=0
+    while [ "$i" -lt "$count" ]; do
+        ipcmk -M 4096 -p 0600 >/dev/null || exit 1
+        i=$((i + 1))
+    done
+    exec "$@"
+' sh "$decoys" "$(dirname "$0")/run-on-xvfb.sh" unshare --ipc "$@"
