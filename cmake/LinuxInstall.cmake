@@ -88,6 +88,14 @@ set(linux_out ${CMAKE_BINARY_DIR}/linux)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/zorbinka)
 
 install(TARGETS zorbinka RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped program (the package's) also loses the compiler's notes, as dh_strip does.
+if(CMAKE_OBJCOPY)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zorbinka\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+endif()
 
 install(FILES ${linux_data}/${ZORBINKA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

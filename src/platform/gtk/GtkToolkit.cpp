@@ -155,7 +155,8 @@ std::string GtkToolkit::settingsFolder() {
     program.installed = hasInstalledLayout(program.folder);
     program.writable = !program.folder.empty() && access(program.folder.c_str(), W_OK) == 0;
     const char* home = std::getenv("HOME");
-    return chooseSettingsFolder(program, std::getenv("XDG_CONFIG_HOME"), home && *home ? home : g_get_home_dir());
+    return chooseSettingsFolder(program, std::getenv("XDG_CONFIG_HOME"),
+                                home && *home ? home : g_get_home_dir());
 }
 
 tk::VersionNumbers GtkToolkit::versionNumbers() {

@@ -54,7 +54,7 @@ TEST(SettingsFolderTest, TheConfigurationFolderFollowsXdgThenHome) {
 }
 
 // Folder trees of their own: an installed prefix, a build folder, a lone copy.
-class InstalledLayoutTest : public ::testing::Test {
+class SettingsFolderLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::random_device entropy;
@@ -75,7 +75,7 @@ protected:
     fs::path root;
 };
 
-TEST_F(InstalledLayoutTest, TheDesktopEntryBesideTheBinFolderMarksAnInstalledProgram) {
+TEST_F(SettingsFolderLayoutTest, TheDesktopEntryBesideTheBinFolderMarksAnInstalledProgram) {
     makeFile("prefix/bin/zorbinka");
     makeFile("prefix/share/applications/cz.zorbinka.Zorbinka.desktop");
     makeFile("build/bin/zorbinka");
