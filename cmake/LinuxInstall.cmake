@@ -78,10 +78,13 @@ target_compile_definitions(zorbinka_gtk PRIVATE
 
 # Hardened as Debian builds its own packages (dpkg-buildflags): fortified C library
 # calls where the optimiser can see sizes, a stack protector, and relocations made
-# read-only before the program runs.
-target_compile_options(zorbinka_options INTERFACE
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2> -fstack-protector-strong)
-target_link_options(zorbinka_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+# read-only before the program runs. The tests build the same way. Sanitizer and fuzzing
+# builds stay without: fortified calls would hide faults from AddressSanitizer.
+if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT ZORBINKA_BUILD_FUZZERS)
+    target_compile_options(zorbinka_options INTERFACE
+        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2> -fstack-protector-strong)
+    target_link_options(zorbinka_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+endif()
 
 set(linux_data ${PROJECT_SOURCE_DIR}/src/resources/linux)
 set(linux_out ${CMAKE_BINARY_DIR}/linux)

@@ -2,23 +2,19 @@
 
 #include <sys/stat.h>
 
-// Set by cmake/LinuxInstall.cmake from the install folders, so a changed data folder
-// moves the mark with it.
+// The relative path from the bin folder to the desktop entry, set by
+// cmake/LinuxInstall.cmake from the install folders, so a changed data folder moves it too.
 #ifndef ZORBINKA_INSTALLED_LAYOUT_MARK
 #error "ZORBINKA_INSTALLED_LAYOUT_MARK is not defined (cmake/LinuxInstall.cmake sets it)"
 #endif
 
 namespace zorbinka::gtk {
 
-const char* installedLayoutMark() {
-    return ZORBINKA_INSTALLED_LAYOUT_MARK;
-}
-
 bool hasInstalledLayout(const std::string& programFolder) {
     if (programFolder.empty())
         return false;
     struct stat info {};
-    const std::string mark = programFolder + "/" + installedLayoutMark();
+    const std::string mark = programFolder + "/" + ZORBINKA_INSTALLED_LAYOUT_MARK;
     return stat(mark.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

@@ -19,9 +19,6 @@ struct ProgramPlace {
 // (bin/../share/applications/cz.zorbinka.Zorbinka.desktop for the usual layout).
 bool hasInstalledLayout(const std::string& programFolder);
 
-// The relative path from the program's folder to that desktop entry.
-const char* installedLayoutMark();
-
 // Where the view-mode file lives: beside a program unpacked or built anywhere when its
 // folder takes new files (as on Windows); for an installed program, or one whose folder
 // is unknown or read-only, in the user's configuration folder ($XDG_CONFIG_HOME/zorbinka;
