@@ -113,16 +113,16 @@ metainfo)
         echo "$report"
         [ $status -eq 0 ] && return 0
         $old_validator || return 1
-        # Every reported issue is the unknown <developer>, and it is only an information.
+        # All it reports is the unknown <developer>, and only as an information.
         grep -E '^ *[EWI]: ' <<<"$report" | grep -Evq '^ *I: [^ ]+ unknown-tag developer$' && return 1
         grep -Eq '^ *I: [^ ]+ unknown-tag developer$' <<<"$report" || return 1
         grep -Eq '(errors|warnings): [1-9]' <<<"$report" && return 1
         echo "(AppStream $(appstreamcli --version | sed -n 's/^AppStream version: //p') does not know <developer> yet)"
     }
     validate validate --no-net --strict "$work/usr/share/metainfo/$app_id.metainfo.xml" ||
-        fail "appstreamcli validate reports issues"
+        fail "appstreamcli validate finds faults"
     # The tree check also finds the desktop file that the metainfo's launchable names.
-    validate validate-tree --no-net --strict "$work" || fail "appstreamcli validate-tree reports issues"
+    validate validate-tree --no-net --strict "$work" || fail "appstreamcli validate-tree finds faults"
     ;;
 deb)
     cpack=$1 build=$2
