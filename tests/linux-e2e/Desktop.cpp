@@ -106,4 +106,16 @@ bool keptAbove(XWindow window) {
     return false;
 }
 
+WindowClass windowClass(XWindow window) {
+    WindowClass result;
+    XClassHint hint{};
+    if (window && XGetClassHint(testDisplay(), window, &hint)) {
+        result.name = hint.res_name ? hint.res_name : "";
+        result.className = hint.res_class ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return result;
+}
+
 } // namespace zorbinka::linux_e2e

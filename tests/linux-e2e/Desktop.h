@@ -2,7 +2,7 @@
 
 // The program's top-level windows as the window manager sees them: found through the
 // client list (_NET_CLIENT_LIST) by process and title, made active the way a pager or
-// task bar asks for it, and their keep-above state (_NET_WM_STATE_ABOVE).
+// task bar asks for it, their keep-above state (_NET_WM_STATE_ABOVE) and class (WM_CLASS).
 
 #include "linux-e2e/XConnection.h"
 
@@ -26,5 +26,13 @@ XWindow transientFor(XWindow window);
 
 // True while the window manager keeps the window above others.
 bool keptAbove(XWindow window);
+
+// The window's WM_CLASS: the instance name and the class, as a desktop matches them
+// with a menu entry's StartupWMClass; both empty when it has none.
+struct WindowClass {
+    std::string name;
+    std::string className;
+};
+WindowClass windowClass(XWindow window);
 
 } // namespace zorbinka::linux_e2e

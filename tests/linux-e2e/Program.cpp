@@ -98,6 +98,15 @@ fs::path builtPackage() {
     return found;
 }
 
+std::optional<CmakeInstall> installBuild() {
+    const char* cmake = std::getenv("ZORBINKA_CMAKE");
+    const char* build = std::getenv("ZORBINKA_BUILD_FOLDER");
+    std::error_code ignored;
+    if (!cmake || !build || !fs::is_regular_file(cmake, ignored) || !fs::is_directory(build, ignored))
+        return std::nullopt;
+    return CmakeInstall{cmake, build};
+}
+
 Program::Program(ProgramSetup setup)
     : sandbox_(freshSandbox()), folder_(sandbox_ / setup.folderName), configHome_(sandbox_ / "config"),
       dataHome_(sandbox_ / "data"), withDisplay_(setup.withDisplay) {
@@ -105,12 +114,20 @@ Program::Program(ProgramSetup setup)
     std::error_code error;
     fs::create_directories(configHome_, error);
     fs::create_directories(dataHome_, error);
-    if (setup.package) {
+    if (setup.package || setup.cmakeInstall) {
         const fs::path root = sandbox_ / "root";
-        folder_ = root / "usr" / "bin";
-        const std::string unpack = "dpkg-deb -x '" + setup.package->string() + "' '" + root.string() + "'";
-        if (std::system(unpack.c_str()) != 0 || !fs::exists(folder_ / "zorbinka") ||
-            !setFolderWritable(false))
+        prefix_ = root / "usr";
+        folder_ = prefix_ / "bin";
+        std::string command;
+        if (setup.package) {
+            command = "dpkg-deb -x '" + setup.package->string() + "' '" + root.string() + "'";
+        } else if (const auto install = installBuild()) {
+            command = "'" + install->cmake.string() + "' --install '" + install->buildFolder.string() +
+                      "' --prefix '" + prefix_.string() + "' >/dev/null";
+        } else {
+            return;
+        }
+        if (std::system(command.c_str()) != 0 || !fs::exists(folder_ / "zorbinka"))
             return;
     } else {
         fs::create_directories(folder_, error);

@@ -1,8 +1,9 @@
 #pragma once
 
 // One run of the real program: a copy of the executable in a fresh folder of its own
-// (the view-mode file lives beside the executable), with XDG folders of its own, started
-// as a user would start it and ended and cleared away when the object goes.
+// (the view-mode file lives beside the executable), or the program installed into a
+// fresh prefix, with XDG folders of its own, started as a user would start it and ended
+// and cleared away when the object goes.
 //
 // When the tests run as root, the program runs without the capabilities that let root
 // ignore file permissions, so read-only files and folders stop it as they stop a user.
@@ -28,13 +29,24 @@ struct ProgramSetup {
     std::string folderName = "zorbinka";
     bool withDisplay = true;
     // The program as a user installs it: this Debian package unpacked into a root of its
-    // own, run in place from its bin folder, which its user cannot write to.
+    // own, run in place from its bin folder, which its user may write to.
     std::optional<std::filesystem::path> package;
+    // Or as `cmake --install` puts it into a prefix of its own, from the build folder of
+    // installBuild(), run in place the same way.
+    bool cmakeInstall = false;
 };
 
 // The Debian package the build made: the one zorbinka_*.deb in $ZORBINKA_PACKAGE_FOLDER;
 // empty when there is none.
 std::filesystem::path builtPackage();
+
+// How to install the build: $ZORBINKA_CMAKE and $ZORBINKA_BUILD_FOLDER; empty when either
+// names nothing.
+struct CmakeInstall {
+    std::filesystem::path cmake;
+    std::filesystem::path buildFolder;
+};
+std::optional<CmakeInstall> installBuild();
 
 // The usual setup with nastaveni.dat beside the program holding these bytes.
 inline ProgramSetup withViewModeFile(std::optional<std::string> bytes) {
@@ -53,6 +65,8 @@ public:
     // The copy is in place and the files are written.
     bool installed() const { return installed_; }
     const std::filesystem::path& folder() const { return folder_; }
+    // The prefix an installed program lives under (<root>/usr); empty for a copy.
+    const std::filesystem::path& prefix() const { return prefix_; }
     std::filesystem::path viewModePath() const { return folder_ / "nastaveni.dat"; }
     std::filesystem::path xdgViewModePath() const { return configHome_ / "zorbinka" / "nastaveni.dat"; }
     const std::filesystem::path& configHome() const { return configHome_; }
@@ -90,6 +104,7 @@ public:
 private:
     std::filesystem::path sandbox_;
     std::filesystem::path folder_;
+    std::filesystem::path prefix_;
     std::filesystem::path configHome_;
     std::filesystem::path dataHome_;
     bool installed_ = false;

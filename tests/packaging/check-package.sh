@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks what the native Linux program's installation and Debian package deliver.
 #
-#   check-package.sh install      <root> <app id> <version> <cmake> <build folder>
+#   check-package.sh install      <root> <app id> <version> <cmake> <build folder> <source folder>
 #   check-package.sh desktop-file <root> <app id> <version>
 #   check-package.sh metainfo     <root> <app id> <version>
 #   check-package.sh deb          <work> <app id> <version> <cpack> <build folder>
 #   check-package.sh deb-depends  <work> <app id> <version>
+#   check-package.sh lintian      <work> <app id> <version>
 #
 # Exit code 77 means skipped: a tool the step needs is not installed. In CI (CI set) a
 # missing tool fails the step instead, since CI must run every check.
@@ -32,38 +33,99 @@ skip() {
 # Every file the program installs, under the prefix <root>/usr.
 check_tree() {
     local usr=$1/usr
+    local desktop=$usr/share/applications/$app_id.desktop
+    local metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+    local doc=$usr/share/doc/zorbinka
     [ -x "$usr/bin/zorbinka" ] || fail "$usr/bin/zorbinka is missing or not executable"
-    [ -f "$usr/share/applications/$app_id.desktop" ] || fail "the desktop file $app_id.desktop is missing"
-    [ -f "$usr/share/metainfo/$app_id.metainfo.xml" ] || fail "the metainfo $app_id.metainfo.xml is missing"
-    grep -q "<release version=\"$version\"" "$usr/share/metainfo/$app_id.metainfo.xml" ||
-        fail "the metainfo names no release $version"
+    [ -f "$desktop" ] || fail "the desktop file $app_id.desktop is missing"
+    [ -f "$metainfo" ] || fail "the metainfo $app_id.metainfo.xml is missing"
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo names no release $version"
+    # The menu entry, the icons and the windows' class all go by the app id.
+    grep -qx "Icon=$app_id" "$desktop" || fail "the desktop file's Icon is not $app_id"
+    grep -qx "StartupWMClass=$app_id" "$desktop" || fail "the desktop file's StartupWMClass is not $app_id"
     local side icon
     for side in "${icon_sides[@]}"; do
-        icon=$usr/share/icons/hicolor/${side}x${side}/apps/zorbinka.png
-        [ -f "$icon" ] || fail "the $side px icon is missing"
+        icon=$usr/share/icons/hicolor/${side}x${side}/apps/$app_id.png
+        [ -f "$icon" ] || fail "the $side px icon $app_id.png is missing"
         file -b "$icon" | grep -q "^PNG image data, $side x $side, 8-bit/color RGBA" ||
             fail "the $side px icon is not a $side x $side RGBA PNG: $(file -b "$icon")"
     done
-    echo "found the program, its desktop file, metainfo and ${#icon_sides[@]} icons under $usr"
+    head -n1 "$doc/copyright" 2>/dev/null |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "$doc/copyright is missing or not in the machine-readable format"
+    local gz
+    for gz in "$doc/changelog.gz" "$usr/share/man/man1/zorbinka.1.gz"; do
+        [ -f "$gz" ] || fail "$gz is missing"
+        gzip -t "$gz" || fail "$gz is no gzip file"
+        # gzip -9n: no name and no time in the header (its flags byte, then four bytes of time).
+        [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' ')" = 0000000000 ] || fail "$gz carries a name or a time"
+    done
+    zcat "$doc/changelog.gz" | head -n1 | grep -q "^zorbinka ($version) " ||
+        fail "the changelog's first entry is not version $version"
+    echo "found the program, its desktop file, metainfo, ${#icon_sides[@]} icons, copyright, changelog" \
+        "and manual page under $usr"
+}
+
+# The release date is one date everywhere: the metainfo, the changelog and the manual page.
+check_release_date() {
+    local usr=$1/usr source=$2
+    local metainfo_date changelog_date manual_date
+    metainfo_date=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' \
+        "$usr/share/metainfo/$app_id.metainfo.xml")
+    changelog_date=$(zcat "$usr/share/doc/zorbinka/changelog.gz" | sed -n 's/^ -- .*>  //p' | head -n1)
+    changelog_date=$(date -u -d "$changelog_date" +%F) || fail "the changelog's date cannot be read"
+    manual_date=$(zcat "$usr/share/man/man1/zorbinka.1.gz" | sed -n 's/^\.TH [^"]*"\([0-9-]*\)".*/\1/p')
+    [ -n "$metainfo_date" ] || fail "the metainfo names no release date"
+    [ "$changelog_date" = "$metainfo_date" ] && [ "$manual_date" = "$metainfo_date" ] ||
+        fail "release dates differ: metainfo $metainfo_date, changelog $changelog_date, manual $manual_date"
+    # In a git checkout it is the last commit's day, however old the build folder.
+    if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+        local committed
+        committed=$(date -u -d "@$(git -C "$source" log -1 --format=%ct)" +%F)
+        [ "$metainfo_date" = "$committed" ] || fail "the release date $metainfo_date is not the last commit's $committed"
+    fi
+    echo "release date $metainfo_date in the metainfo, changelog and manual page"
 }
 
 case $step in
 install)
-    cmake=$1 build=$2
+    cmake=$1 build=$2 source=$3
     rm -rf "$work"
     "$cmake" --install "$build" --prefix "$work/usr" >/dev/null
     check_tree "$work"
+    check_release_date "$work" "$source"
     ;;
 desktop-file)
     command -v desktop-file-validate >/dev/null || skip "desktop-file-validate is not installed (Debian: desktop-file-utils)"
-    desktop-file-validate "$work/usr/share/applications/$app_id.desktop"
-    echo "desktop-file-validate passes"
+    # Hints count too: the validator's exit code ignores them.
+    report=$(desktop-file-validate "$work/usr/share/applications/$app_id.desktop" 2>&1) ||
+        fail "desktop-file-validate failed: $report"
+    [ -z "$report" ] || fail "desktop-file-validate reports: $report"
+    echo "desktop-file-validate passes with nothing to say"
     ;;
 metainfo)
     command -v appstreamcli >/dev/null || skip "appstreamcli is not installed (Debian: appstream)"
-    appstreamcli validate --no-net --strict "$work/usr/share/metainfo/$app_id.metainfo.xml"
+    # AppStream before 1.0 does not know <developer> yet, which replaced <developer_name>
+    # in 1.0; there that one information is all that may stand between the file and a pass.
+    old_validator=false
+    dpkg --compare-versions "$(appstreamcli --version | sed -n 's/^AppStream version: //p')" lt 1.0 &&
+        old_validator=true
+    validate() {
+        local report status=0
+        report=$(appstreamcli "$@" 2>&1) || status=$?
+        echo "$report"
+        [ $status -eq 0 ] && return 0
+        $old_validator || return 1
+        # All it reports is the unknown <developer>, and only as an information.
+        grep -E '^ *[EWI]: ' <<<"$report" | grep -Evq '^ *I: [^ ]+ unknown-tag developer$' && return 1
+        grep -Eq '^ *I: [^ ]+ unknown-tag developer$' <<<"$report" || return 1
+        grep -Eq '(errors|warnings): [1-9]' <<<"$report" && return 1
+        echo "(AppStream $(appstreamcli --version | sed -n 's/^AppStream version: //p') does not know <developer> yet)"
+    }
+    validate validate --no-net --strict "$work/usr/share/metainfo/$app_id.metainfo.xml" ||
+        fail "appstreamcli validate finds faults"
     # The tree check also finds the desktop file that the metainfo's launchable names.
-    appstreamcli validate-tree --no-net --strict "$work"
+    validate validate-tree --no-net --strict "$work" || fail "appstreamcli validate-tree finds faults"
     ;;
 deb)
     cpack=$1 build=$2
@@ -91,9 +153,19 @@ deb-depends)
     deb=$(ls "$work"/out/zorbinka_*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    # dpkg-shlibdeps found the packages of the libraries the program links.
-    grep -Eq '(^|, )libgtk-3-0( |,|$)' <<<"$depends" || fail "the package does not depend on libgtk-3-0"
-    grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "the package does not depend on libc6"
+    # dpkg-shlibdeps found the packages of the libraries the program links; the fonts
+    # the layouts are fitted to are named by the build.
+    for package in libgtk-3-0 libc6 fonts-liberation2 fonts-dejavu-core; do
+        grep -Eq "(^|, )$package( |,|\$)" <<<"$depends" || fail "the package does not depend on $package"
+    done
+    ;;
+lintian)
+    command -v lintian >/dev/null || skip "lintian is not installed (Debian: lintian)"
+    deb=$(ls "$work"/out/zorbinka_*.deb)
+    # Every tag down to pedantic is shown; errors and warnings fail the step.
+    lintian --fail-on error,warning --display-info --pedantic "$deb" ||
+        fail "lintian reports errors or warnings"
+    echo "lintian finds no error and no warning"
     ;;
 *)
     fail "unknown step $step"

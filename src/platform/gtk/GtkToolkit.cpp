@@ -138,9 +138,10 @@ void GtkToolkit::beep() {
 }
 
 std::string GtkToolkit::programFolder() {
+    // Empty when the link cannot be read: the current folder is not the program's.
     gchar* path = g_file_read_link("/proc/self/exe", nullptr);
     if (!path)
-        return ".";
+        return {};
     gchar* folder = g_path_get_dirname(path);
     std::string result = folder;
     g_free(folder);
@@ -149,9 +150,12 @@ std::string GtkToolkit::programFolder() {
 }
 
 std::string GtkToolkit::settingsFolder() {
-    const std::string folder = programFolder();
+    ProgramPlace program;
+    program.folder = programFolder();
+    program.installed = hasInstalledLayout(program.folder);
+    program.writable = !program.folder.empty() && access(program.folder.c_str(), W_OK) == 0;
     const char* home = std::getenv("HOME");
-    return chooseSettingsFolder(folder, access(folder.c_str(), W_OK) == 0, std::getenv("XDG_CONFIG_HOME"),
+    return chooseSettingsFolder(program, std::getenv("XDG_CONFIG_HOME"),
                                 home && *home ? home : g_get_home_dir());
 }
 

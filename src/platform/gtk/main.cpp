@@ -13,6 +13,8 @@
 
 int main(int argc, char** argv) {
     using namespace zorbinka;
+    // The windows' WM_CLASS then names the desktop entry (its StartupWMClass).
+    g_set_prgname("cz.zorbinka.Zorbinka");
     // Only X11 lets a program read other programs' pixels.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {

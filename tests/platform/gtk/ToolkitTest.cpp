@@ -280,12 +280,10 @@ TEST_F(ToolkitTest, CopiedTextIsOnTheClipboardAsUtf8) {
 }
 
 TEST_F(ToolkitTest, ProgramAndSettingsFolders) {
-    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
-    gchar* folder = g_path_get_dirname(exe);
-    EXPECT_EQ(toolkit.programFolder(), folder);
-    EXPECT_FALSE(toolkit.settingsFolder().empty());
-    g_free(folder);
-    g_free(exe);
+    // The build put this test program there; a build folder is writable and has no
+    // installed layout beside it, so the file would live beside the program.
+    EXPECT_EQ(toolkit.programFolder(), ZORBINKA_TEST_PROGRAM_FOLDER);
+    EXPECT_EQ(toolkit.settingsFolder(), ZORBINKA_TEST_PROGRAM_FOLDER);
     const tk::VersionNumbers version = toolkit.versionNumbers();
     EXPECT_EQ(version.major, 2);
     EXPECT_EQ(version.minor, 0);
