@@ -82,8 +82,9 @@ target_compile_definitions(zorbinka_gtk PRIVATE
 # builds stay without: fortified calls would hide faults from AddressSanitizer.
 if(NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT ZORBINKA_BUILD_FUZZERS)
     target_compile_options(zorbinka_options INTERFACE
-        $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2> -fstack-protector-strong)
-    target_link_options(zorbinka_options INTERFACE -Wl,-z,relro -Wl,-z,now)
+        $<$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<NOT:$<CONFIG:Debug>>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>
+        $<$<CXX_COMPILER_ID:GNU,Clang>:-fstack-protector-strong>)
+    target_link_options(zorbinka_options INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wl,-z,relro -Wl,-z,now>)
 endif()
 
 set(linux_data ${PROJECT_SOURCE_DIR}/src/resources/linux)
