@@ -1,5 +1,7 @@
 #include "platform/gtk/X11Api.h"
 
+#include "platform/gtk/GtkToolkit.h"
+
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
@@ -83,8 +85,8 @@ bool X11Api::SharedPixel::read(Window root, int x, int y) {
     return XShmGetImage(display_, root, image_, x, y, AllPlanes);
 }
 
-X11Api::X11Api(Display* display)
-    : display_(display), root_(DefaultRootWindow(display)),
+X11Api::X11Api(Display* display, const GtkToolkit* toolkit)
+    : display_(display), toolkit_(toolkit), root_(DefaultRootWindow(display)),
       visual_(DefaultVisual(display, DefaultScreen(display))) {
     width_ = DisplayWidth(display, DefaultScreen(display));
     height_ = DisplayHeight(display, DefaultScreen(display));
@@ -168,13 +170,13 @@ bool X11Api::DeleteDC(DeviceContext dc) {
 }
 
 bool X11Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int, int, int, int, unsigned) {
-    auto* widget = reinterpret_cast<GtkWidget*>(window);
-    if (!widget || !GTK_IS_WINDOW(widget))
+    GtkWindow* gtkWindow = toolkit_ ? toolkit_->windowOf(window) : nullptr;
+    if (!gtkWindow)
         return false;
     if (insertAfter == insertTopmost)
-        gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+        gtk_window_set_keep_above(gtkWindow, TRUE);
     else if (insertAfter == insertNoTopmost)
-        gtk_window_set_keep_above(GTK_WINDOW(widget), FALSE);
+        gtk_window_set_keep_above(gtkWindow, FALSE);
     return true;
 }
 

@@ -10,13 +10,16 @@
 
 namespace zorbinka::gtk {
 
+class GtkToolkit;
+
 // The Windows API routines the views call, with their X11 meanings: the pointer and
 // pixels of the display's root window (in device pixels), keep-above for topmost, and
 // the desktop's default handler for addresses.
 class X11Api final : public WinApi {
 public:
-    // `display` stays GDK's; nothing is opened per tick.
-    explicit X11Api(Display* display);
+    // `display` stays GDK's; nothing is opened per tick. Window handles are those of
+    // the toolkit's forms; without a toolkit no handle names a window.
+    explicit X11Api(Display* display, const GtkToolkit* toolkit = nullptr);
     ~X11Api() override;
     X11Api(const X11Api&) = delete;
     X11Api& operator=(const X11Api&) = delete;
@@ -27,6 +30,7 @@ public:
     // 0x00BBGGRR, or invalidColor outside the screen or when the read fails.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
+    // Keep-above for a live form of the toolkit; any other handle is refused untouched.
     bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override;
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
@@ -55,6 +59,7 @@ private:
     ColorValue colorOf(unsigned long pixel) const;
 
     Display* display_;
+    const GtkToolkit* toolkit_;
     Window root_;
     Visual* visual_;
     int width_ = 0, height_ = 0;
