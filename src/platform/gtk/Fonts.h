@@ -8,9 +8,6 @@
 
 #include <pango/pango.h>
 
-#include <memory>
-#include <string>
-
 namespace zorbinka::gtk {
 
 struct FontMapping {
@@ -27,19 +24,17 @@ inline constexpr FontMapping fontMappings[] = {
     {"Arial Black", "DejaVu Sans", PANGO_WEIGHT_BOLD, PANGO_WEIGHT_BOLD},
 };
 
-// The mapping of a layout's font (the window's default font where it names none).
-const FontMapping& mappingOf(const tk::FontSpec& font);
-
-struct FontDescriptionDeleter {
-    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
-};
-using FontDescription = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
-
-// The font a control of the layout shows its text in; sizes stay in points, so the
+// The font a control of a layout shows its text in (the window's default font where the
+// layout names none): the one description the style sheet's font classes are written
+// from and the tests hold the widgets' fonts against. Sizes stay in points, so the
 // screen's font resolution applies as it does to the control's twips.
-FontDescription fontDescriptionOf(const tk::FontSpec& font);
-
-// The same as CSS declarations for a control's style.
-std::string fontCss(const tk::FontSpec& font);
+struct ControlFont {
+    const char* family;
+    int centipoints; // 8.25 pt is 825
+    PangoWeight weight;
+    PangoStyle style;
+    bool underline;
+};
+ControlFont controlFontOf(const tk::FontSpec& font);
 
 } // namespace zorbinka::gtk

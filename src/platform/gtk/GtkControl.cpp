@@ -4,12 +4,12 @@
 #include "platform/LayoutRules.h"
 #include "platform/gtk/ClipBox.h"
 #include "platform/gtk/Colours.h"
-#include "platform/gtk/Fonts.h"
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/Keys.h"
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/RowCaption.h"
+#include "platform/gtk/Styles.h"
 
 #include <cmath>
 #include <vector>
@@ -18,13 +18,12 @@ namespace zorbinka::gtk {
 
 namespace {
 
-void styleWidget(GtkWidget* widget, const std::string& css) {
-    // Parsed once, when the control is made; the style context keeps its own reference.
-    const GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
-    const std::string rule = "* { " + css + " }";
-    gtk_css_provider_load_from_data(provider.get(), rule.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(provider.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+// The one style sheet's classes for the control's font and text colour, given once.
+void styleWidget(GtkWidget* widget, const tk::ControlSpec& layout) {
+    GtkStyleContext* style = gtk_widget_get_style_context(widget);
+    gtk_style_context_add_class(style, fontClass(layout.font).c_str());
+    if (layout.foreColor)
+        gtk_style_context_add_class(style, colorClass(*layout.foreColor).c_str());
 }
 
 } // namespace
@@ -262,7 +261,7 @@ void GtkControl::onToggled(GtkWidget* widget, gpointer self) {
 
 void GtkControl::onRealize(GtkWidget* widget, gpointer self) {
     auto* control = static_cast<GtkControl*>(self);
-    if (GdkCursor* hand = control->form_.toolkit().handCursor())
+    if (GdkCursor* hand = control->form_.toolkit().handCursor(gtk_widget_get_scale_factor(widget)))
         gdk_window_set_cursor(gtk_widget_get_window(widget), hand);
 }
 
@@ -274,14 +273,11 @@ void GtkControl::createWidget() {
     const tk::PixelRect place = tk::placement(form, layout, form_.resolution());
     GtkWidget* widget = nullptr;
     GtkWidget* outer = nullptr;
-    std::string css = fontCss(layout.font);
-    if (layout.foreColor)
-        css += " color: " + cssColor(*layout.foreColor) + ";";
 
     switch (tk::traitsOf(layout).role) {
     case tk::NativeRole::Label: {
         outer = clipBoxNew();
-        if (createRowCaption(outer, css)) {
+        if (createRowCaption(outer)) {
             widget = widget_;
             break;
         }
@@ -345,7 +341,7 @@ void GtkControl::createWidget() {
     widget_ = widget;
     outer_ = outer;
     if (!GTK_IS_FIXED(widget))
-        styleWidget(widget, css);
+        styleWidget(widget, layout);
     if (GTK_IS_EVENT_BOX(outer)) {
         g_signal_connect(outer, "button-press-event", G_CALLBACK(onPress), this);
         g_signal_connect(outer, "button-release-event", G_CALLBACK(onRelease), this);
@@ -355,7 +351,7 @@ void GtkControl::createWidget() {
     if (GTK_IS_BUTTON(widget) || GTK_IS_FRAME(widget))
         if (GtkWidget* child = GTK_IS_FRAME(widget) ? gtk_frame_get_label_widget(GTK_FRAME(widget))
                                                     : gtk_bin_get_child(GTK_BIN(widget)))
-            styleWidget(child, css);
+            styleWidget(child, layout);
     if (layout.tooltip)
         gtk_widget_set_tooltip_text(outer, layout.tooltip);
     if (!layout.enabled)
@@ -368,18 +364,19 @@ void GtkControl::createWidget() {
         gtk_widget_show(outer);
 }
 
-bool GtkControl::createRowCaption(GtkWidget* eventBox, const std::string& css) {
+bool GtkControl::createRowCaption(GtkWidget* eventBox) {
     std::vector<GtkWidget*> labels;
-    const auto placed = placeRowHeadings(form_.layout(), spec_, form_.resolution(), [&](const std::string& text) {
-        GtkWidget* label = gtk_label_new(text.c_str());
-        styleWidget(label, css);
-        labels.push_back(label);
-        // A hidden widget asks for no room at all.
-        gtk_widget_show(label);
-        int minimum = 0, natural = 0;
-        gtk_widget_get_preferred_width(label, &minimum, &natural);
-        return natural;
-    });
+    const auto placed =
+        placeRowHeadings(form_.layout(), spec_, form_.resolution(), [&](const std::string& text) {
+            GtkWidget* label = gtk_label_new(text.c_str());
+            styleWidget(label, spec_);
+            labels.push_back(label);
+            // A hidden widget asks for no room at all.
+            gtk_widget_show(label);
+            int minimum = 0, natural = 0;
+            gtk_widget_get_preferred_width(label, &minimum, &natural);
+            return natural;
+        });
     if (placed.empty()) {
         // Labels made only to be measured belong to nobody: their floating reference
         // is taken and dropped.

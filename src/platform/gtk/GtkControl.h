@@ -54,7 +54,7 @@ public:
 
 private:
     // Lays a row caption out heading by heading (RowCaption.h); false for any other label.
-    bool createRowCaption(GtkWidget* eventBox, const std::string& css);
+    bool createRowCaption(GtkWidget* eventBox);
     void startTimer();
     void stopTimer();
     static gboolean onTimerTick(gpointer self);

@@ -25,7 +25,9 @@ GtkForm::GtkForm(GtkToolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, layout.caption);
-    gtk_style_context_add_class(gtk_widget_get_style_context(window_), "zorbinka");
+    gtk_style_context_add_class(gtk_widget_get_style_context(window_), windowClass);
+    // The sheet holds this layout's fonts and colours before its first control is made.
+    toolkit_.styleSheet().include(layout);
     gtk_window_set_resizable(window, layout.border == tk::BorderStyle::Sizable);
     if (!layout.controlBox)
         gtk_window_set_deletable(window, FALSE);
@@ -167,8 +169,7 @@ GtkControl* GtkForm::controlByName(const char* name) {
 void GtkForm::show(tk::Form* owner) {
     if (!window_)
         return;
-    GtkWindow* ownerWindow =
-        owner && owner->loaded() ? GTK_WINDOW(reinterpret_cast<GtkWidget*>(owner->hWnd())) : nullptr;
+    GtkWindow* ownerWindow = owner && owner->loaded() ? toolkit_.windowOf(owner->hWnd()) : nullptr;
     // A window with its own taskbar entry is not made transient: window managers
     // hide the taskbar entries of transient windows, and its owner may be hidden.
     if (ownerWindow && !spec_.taskbarButton)

@@ -3,7 +3,6 @@
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/SettingsFolder.h"
-#include "platform/gtk/Styles.h"
 
 #include "BuildInfo.h"
 
@@ -24,19 +23,9 @@ gboolean markDeadline(gpointer reached) {
 
 } // namespace
 
-GtkToolkit::GtkToolkit() {
-    if (GdkScreen* screen = gdk_screen_get_default()) {
-        css_.reset(gtk_css_provider_new());
-        gtk_css_provider_load_from_data(css_.get(), windowStyleSheet().c_str(), -1, nullptr);
-        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_.get()),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    }
-}
+GtkToolkit::GtkToolkit() = default;
 
-GtkToolkit::~GtkToolkit() {
-    if (GdkScreen* screen = gdk_screen_get_default(); screen && css_)
-        gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(css_.get()));
-}
+GtkToolkit::~GtkToolkit() = default;
 
 int GtkToolkit::screenResolution() {
     GdkScreen* screen = gdk_screen_get_default();
@@ -44,11 +33,19 @@ int GtkToolkit::screenResolution() {
     return resolution > 0 ? static_cast<int>(std::lround(resolution)) : 96;
 }
 
-GdkCursor* GtkToolkit::handCursor() {
+GdkCursor* GtkToolkit::handCursor(int scale) {
     // Made when first needed: nothing on the way to the first window uses it.
-    if (!handCursor_)
-        handCursor_.reset(loadHandCursor(gdk_display_get_default()));
-    return handCursor_.get();
+    GObjectPtr<GdkCursor>& cursor = handCursors_[scale];
+    if (!cursor)
+        cursor.reset(loadHandCursor(gdk_display_get_default(), scale));
+    return cursor.get();
+}
+
+GtkWindow* GtkToolkit::windowOf(tk::NativeHandle handle) const {
+    for (const GtkForm* form : forms_)
+        if (form->loaded() && form->hWnd() == handle)
+            return form->window();
+    return nullptr;
 }
 
 std::unique_ptr<tk::Form> GtkToolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {
@@ -111,8 +108,7 @@ void GtkToolkit::copyToClipboard(std::string_view text) {
 }
 
 void GtkToolkit::messageBox(tk::Form* owner, std::string_view text, std::string_view title) {
-    GtkWindow* parent =
-        owner && owner->loaded() ? GTK_WINDOW(reinterpret_cast<GtkWidget*>(owner->hWnd())) : nullptr;
+    GtkWindow* parent = owner && owner->loaded() ? windowOf(owner->hWnd()) : nullptr;
     const std::string message(text), caption(title);
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                                "%s", message.c_str());

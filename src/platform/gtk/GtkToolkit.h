@@ -2,9 +2,11 @@
 
 #include "platform/Toolkit.h"
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/Styles.h"
 
 #include <gtk/gtk.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,12 @@ public:
     // another); twips and points are converted at it, in GTK's logical pixels.
     static int screenResolution();
 
-    GdkCursor* handCursor();
+    StyleSheet& styleSheet() { return styleSheet_; }
+    // The pointing hand for windows of that scale factor, made when first asked for.
+    GdkCursor* handCursor(int scale);
+    // The window of a live form of this toolkit, or nullptr for any other handle: a
+    // handle is looked up, never taken for a pointer.
+    GtkWindow* windowOf(tk::NativeHandle handle) const;
     // True once the program is ending: no window's handler runs any more.
     bool ending() const { return ending_; }
     void formCreated(GtkForm* form);
@@ -45,8 +52,8 @@ public:
 
 private:
     std::vector<GtkForm*> forms_;
-    GObjectPtr<GdkCursor> handCursor_;
-    GObjectPtr<GtkCssProvider> css_;
+    std::map<int, GObjectPtr<GdkCursor>> handCursors_; // by scale factor
+    StyleSheet styleSheet_;
     bool quitting_ = false;
     bool ending_ = false;
     bool looping_ = false;

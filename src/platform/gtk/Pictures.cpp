@@ -1,91 +1,45 @@
 #include "platform/gtk/Pictures.h"
 
-#include "platform/gtk/EmbeddedPictures.h"
-#include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/PicturesResource.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include <cstdint>
-#include <span>
-#include <vector>
+#include <cstdlib>
 
 namespace zorbinka::gtk {
 
 namespace {
 
-std::span<const unsigned char> iconFile(tk::Picture picture) {
+const char* resourceOf(tk::Picture picture) {
     switch (picture) {
     case tk::Picture::Crayon:
-        return embedded::crayonIco;
+        return "/cz/zorbinka/Zorbinka/pictures/crayon.ico";
     case tk::Picture::PadlockOpen:
-        return embedded::padlockOpenIco;
+        return "/cz/zorbinka/Zorbinka/pictures/padlock-open.ico";
     case tk::Picture::PadlockClosed:
-        return embedded::padlockClosedIco;
+        return "/cz/zorbinka/Zorbinka/pictures/padlock-closed.ico";
     case tk::Picture::CopyTick:
-        return embedded::copyTickIco;
+        return "/cz/zorbinka/Zorbinka/pictures/copy-tick.ico";
     case tk::Picture::InfoBubble:
-        return embedded::infoBubbleIco;
+        return "/cz/zorbinka/Zorbinka/pictures/info-bubble.ico";
     case tk::Picture::None:
         break;
     }
-    return {};
+    return nullptr;
 }
 
-unsigned readWord(std::span<const unsigned char> bytes, std::size_t at) {
-    return bytes[at] | (bytes[at + 1] << 8);
+constexpr const char* handResource = "/cz/zorbinka/Zorbinka/pictures/hand.cur";
+
+GdkPixbuf* decode(const char* resource) {
+    // Registered with GIO when first needed; it stays for the life of the process.
+    static const bool registered = (zorbinka_pictures_register_resource(), true);
+    (void)registered;
+    return resource ? gdk_pixbuf_new_from_resource(resource, nullptr) : nullptr;
 }
 
-std::uint32_t readLong(std::span<const unsigned char> bytes, std::size_t at) {
-    return readWord(bytes, at) | (static_cast<std::uint32_t>(readWord(bytes, at + 2)) << 16);
-}
-
-// An icon file holding only the frame nearest `size` (the smallest at least that
-// large, else the largest): gdk-pixbuf's loader would always take the largest.
-std::vector<unsigned char> singleFrame(std::span<const unsigned char> file, int size) {
-    if (file.size() < 6)
-        return {};
-    const unsigned count = readWord(file, 4);
-    if (file.size() < 6 + 16 * static_cast<std::size_t>(count))
-        return {};
-    int best = -1, bestSize = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        const int frameSize = file[6 + 16 * i] == 0 ? 256 : file[6 + 16 * i];
-        const bool better = best < 0 || (frameSize >= size && (bestSize < size || frameSize < bestSize)) ||
-                            (frameSize < size && bestSize < size && frameSize > bestSize);
-        if (better) {
-            best = static_cast<int>(i);
-            bestSize = frameSize;
-        }
-    }
-    if (best < 0)
-        return {};
-    const std::size_t entry = 6 + 16 * static_cast<std::size_t>(best);
-    const std::uint32_t length = readLong(file, entry + 8), offset = readLong(file, entry + 12);
-    if (offset > file.size() || length > file.size() - offset)
-        return {};
-    std::vector<unsigned char> out(file.begin(), file.begin() + 6);
-    out[4] = 1;
-    out[5] = 0;
-    out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(entry),
-               file.begin() + static_cast<std::ptrdiff_t>(entry + 16));
-    const std::uint32_t newOffset = 6 + 16;
-    for (int b = 0; b < 4; ++b)
-        out[6 + 12 + b] = static_cast<unsigned char>(newOffset >> (8 * b));
-    out.insert(out.end(), file.begin() + offset, file.begin() + offset + length);
-    return out;
-}
-
-GdkPixbuf* decode(const std::vector<unsigned char>& bytes) {
-    if (bytes.empty())
-        return nullptr;
-    const GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("ico", nullptr));
-    if (!loader)
-        return nullptr;
-    const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
-    // Closed in any case, so the loader never complains of an unfinished image.
-    const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
-    GdkPixbuf* pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-    return pixbuf ? GDK_PIXBUF(g_object_ref(pixbuf)) : nullptr;
+int optionOf(GdkPixbuf* image, const char* key) {
+    const char* value = gdk_pixbuf_get_option(image, key);
+    return value ? std::atoi(value) : 0;
 }
 
 } // namespace
@@ -93,7 +47,7 @@ GdkPixbuf* decode(const std::vector<unsigned char>& bytes) {
 GdkPixbuf* loadPicture(tk::Picture picture, int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    GObjectPtr<GdkPixbuf> frame(decode(singleFrame(iconFile(picture), width > height ? width : height)));
+    GObjectPtr<GdkPixbuf> frame(decode(resourceOf(picture)));
     if (!frame ||
         (gdk_pixbuf_get_width(frame.get()) == width && gdk_pixbuf_get_height(frame.get()) == height))
         return frame.release();
@@ -104,22 +58,31 @@ GdkPixbuf* loadPicture(tk::Picture picture, int width, int height) {
                                    grows ? GDK_INTERP_NEAREST : GDK_INTERP_BILINEAR);
 }
 
-HotSpot handCursorHotSpot() {
-    // A cursor file's directory entry holds the hot spot where an icon's holds planes
-    // and bit count.
-    const std::span<const unsigned char> file = embedded::handCur;
-    if (file.size() < 6 + 16 || readWord(file, 2) != 2)
+CursorImage handCursorImage(int scale) {
+    CursorImage hand{GObjectPtr<GdkPixbuf>(decode(handResource))};
+    if (!hand.image || scale < 1)
         return {};
-    return {static_cast<int>(readWord(file, 6 + 4)), static_cast<int>(readWord(file, 6 + 6))};
+    // The icon loader gives a cursor file's hot spot as options of the image.
+    hand.hotX = optionOf(hand.image.get(), "x_hot") * scale;
+    hand.hotY = optionOf(hand.image.get(), "y_hot") * scale;
+    if (scale > 1)
+        hand.image.reset(
+            gdk_pixbuf_scale_simple(hand.image.get(), gdk_pixbuf_get_width(hand.image.get()) * scale,
+                                    gdk_pixbuf_get_height(hand.image.get()) * scale, GDK_INTERP_NEAREST));
+    return hand.image ? std::move(hand) : CursorImage{};
 }
 
-GdkCursor* loadHandCursor(GdkDisplay* display) {
-    const std::span<const unsigned char> file = embedded::handCur;
-    const GObjectPtr<GdkPixbuf> image(decode(std::vector<unsigned char>(file.begin(), file.end())));
-    if (!image)
+GdkCursor* loadHandCursor(GdkDisplay* display, int scale) {
+    const CursorImage hand = handCursorImage(scale);
+    if (!hand.image)
         return nullptr;
-    const HotSpot hotSpot = handCursorHotSpot();
-    return gdk_cursor_new_from_pixbuf(display, image.get(), hotSpot.x, hotSpot.y);
+    // A surface of the device scale: GDK takes its pixels as they are and the hot spot in
+    // its logical pixels.
+    cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(hand.image.get(), scale, nullptr);
+    GdkCursor* cursor = gdk_cursor_new_from_surface(display, surface, static_cast<double>(hand.hotX) / scale,
+                                                    static_cast<double>(hand.hotY) / scale);
+    cairo_surface_destroy(surface);
+    return cursor;
 }
 
 } // namespace zorbinka::gtk

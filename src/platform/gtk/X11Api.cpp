@@ -1,5 +1,6 @@
 #include "platform/gtk/X11Api.h"
 
+#include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/SharedPixel.h"
 #include "platform/gtk/XErrorTrap.h"
 
@@ -15,8 +16,8 @@ constexpr std::int32_t largestCoordinate = 32767;
 
 } // namespace
 
-X11Api::X11Api(GdkDisplay* display)
-    : gdkDisplay_(display), display_(GDK_DISPLAY_XDISPLAY(display)),
+X11Api::X11Api(GdkDisplay* display, const GtkToolkit* toolkit)
+    : gdkDisplay_(display), display_(GDK_DISPLAY_XDISPLAY(display)), toolkit_(toolkit),
       pointerRoot_(DefaultRootWindow(display_)) {
     for (int number = 0; number < ScreenCount(display_); ++number) {
         Visual* visual = DefaultVisual(display_, number);
@@ -94,13 +95,13 @@ bool X11Api::DeleteDC(DeviceContext dc) {
 }
 
 bool X11Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int, int, int, int, unsigned) {
-    auto* widget = reinterpret_cast<GtkWidget*>(window);
-    if (!widget || !GTK_IS_WINDOW(widget))
+    GtkWindow* gtkWindow = toolkit_ ? toolkit_->windowOf(window) : nullptr;
+    if (!gtkWindow)
         return false;
     if (insertAfter == insertTopmost)
-        gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+        gtk_window_set_keep_above(gtkWindow, TRUE);
     else if (insertAfter == insertNoTopmost)
-        gtk_window_set_keep_above(GTK_WINDOW(widget), FALSE);
+        gtk_window_set_keep_above(gtkWindow, FALSE);
     return true;
 }
 

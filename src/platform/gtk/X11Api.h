@@ -12,6 +12,7 @@
 
 namespace zorbinka::gtk {
 
+class GtkToolkit;
 class SharedPixel;
 
 // The Windows API routines the views call, with their X11 meanings: the pointer and
@@ -19,8 +20,9 @@ class SharedPixel;
 // keep-above for topmost, and the desktop's default handler for addresses.
 class X11Api final : public WinApi {
 public:
-    // `display` stays GDK's; nothing is opened per tick.
-    explicit X11Api(GdkDisplay* display);
+    // `display` stays GDK's; nothing is opened per tick. Window handles are those of
+    // the toolkit's forms; without a toolkit no handle names a window.
+    explicit X11Api(GdkDisplay* display, const GtkToolkit* toolkit = nullptr);
     ~X11Api() override;
     X11Api(const X11Api&) = delete;
     X11Api& operator=(const X11Api&) = delete;
@@ -33,6 +35,7 @@ public:
     // 0x00BBGGRR, or invalidColor off the screen or when the read fails.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
+    // Keep-above for a live form of the toolkit; any other handle is refused untouched.
     bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override;
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
@@ -51,6 +54,7 @@ private:
 
     GdkDisplay* gdkDisplay_;
     Display* display_;
+    const GtkToolkit* toolkit_;
     std::vector<ScreenOfDisplay> screens_;
     Window pointerRoot_;
     std::unique_ptr<SharedPixel> shared_;

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -20,11 +19,6 @@ namespace zorbinka::gtk {
 namespace {
 
 using testing::RecordedEvents;
-
-int expectedScale() {
-    const char* scale = std::getenv("GDK_SCALE");
-    return scale && *scale ? std::atoi(scale) : 1;
-}
 
 struct SmokeCase {
     const tk::FormSpec& (*layout)();
@@ -67,7 +61,8 @@ TEST_P(FormSmokeTest, ControlsStandWhereTheirTwipsPutThem) {
     form.setVisible(true);
     ASSERT_TRUE(testing::pumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(form.window())); }));
     testing::pumpUntil([] { return !gtk_events_pending(); }, 1.0);
-    EXPECT_EQ(gdk_window_get_scale_factor(gtk_widget_get_window(GTK_WIDGET(form.window()))), expectedScale());
+    EXPECT_EQ(gdk_window_get_scale_factor(gtk_widget_get_window(GTK_WIDGET(form.window()))),
+              testing::expectedScale());
     GtkAllocation content{};
     gtk_widget_get_allocation(form.content(), &content);
     EXPECT_EQ(content.width, tk::clientSize(layout, resolution).width);
@@ -79,8 +74,7 @@ TEST_P(FormSmokeTest, ControlsStandWhereTheirTwipsPutThem) {
         const tk::PixelRect expected = tk::placement(layout, row, resolution);
         GtkAllocation a{};
         gtk_widget_get_allocation(control.outer(), &a);
-        EXPECT_EQ((tk::PixelRect{a.x - content.x, a.y - content.y, a.width, a.height}), expected)
-            << row.name;
+        EXPECT_EQ((tk::PixelRect{a.x - content.x, a.y - content.y, a.width, a.height}), expected) << row.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,6 +42,12 @@ struct RecordedEvents final : tk::FormEvents {
     }
     void onTimer(int id) override { timers.push_back(id); }
 };
+
+// The scale GTK doubles the screen by in this run (GDK_SCALE), 1 without one.
+inline int expectedScale() {
+    const char* scale = std::getenv("GDK_SCALE");
+    return scale && *scale ? std::atoi(scale) : 1;
+}
 
 // Sets the screen's font resolution as a desktop would.
 inline void setResolution(int dotsPerInch) {

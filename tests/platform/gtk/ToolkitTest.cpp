@@ -8,9 +8,16 @@
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/Pictures.h"
+#include "platform/gtk/X11Api.h"
 #include "views/standard/UkazatelLayout.h"
 
+#include <gdk/gdkx.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
 #include <string>
+#include <vector>
 
 namespace zorbinka::gtk {
 namespace {
@@ -194,33 +201,84 @@ TEST_F(ToolkitTest, PicturesAndLabelsActOnAReleaseInsideAfterAPressInside) {
     }
 }
 
-TEST_F(ToolkitTest, TheHandPointsOverControlsThatAskForIt) {
+// Every scale x scale block of the image is one colour: drawn pixel for pixel from the
+// 32 px art, not smoothed.
+bool blocksAreWhole(const unsigned long* pixels, int width, int height, int scale) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[y * width + x] != pixels[(y - y % scale) * width + (x - x % scale)])
+                return false;
+    return true;
+}
+
+TEST_F(ToolkitTest, TheHandPointsOverControlsThatAskForItAtTheScreensScale) {
     GtkForm& form = shown();
-    GdkWindow* picture = gtk_widget_get_window(static_cast<GtkControl&>(form.control(pictureId)).outer());
+    GtkWidget* pictureWidget = static_cast<GtkControl&>(form.control(pictureId)).outer();
+    GdkWindow* picture = gtk_widget_get_window(pictureWidget);
     GdkWindow* label = gtk_widget_get_window(static_cast<GtkControl&>(form.control(labelId)).outer());
     EXPECT_NE(gdk_window_get_cursor(picture), nullptr);
     EXPECT_EQ(gdk_window_get_cursor(label), nullptr);
+
+    // The cursor the X server shows over the picture: hand.cur's 32 px at the device
+    // scale, its fingertip (12, 1) scaled with it.
+    const int scale = testing::expectedScale();
+    ASSERT_EQ(gtk_widget_get_scale_factor(pictureWidget), scale);
+    Display* display = gdk_x11_get_default_xdisplay();
+    int x = 0, y = 0;
+    gdk_window_get_origin(picture, &x, &y);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, (x + 4) * scale, (y + 4) * scale);
+    XSync(display, False);
+    XFixesCursorImage* shown = nullptr;
+    auto handShown = [&] {
+        if (shown)
+            XFree(shown);
+        shown = XFixesGetCursorImage(display);
+        return shown && shown->width == 32 * scale;
+    };
+    EXPECT_TRUE(pumpUntil(handShown)) << (shown ? shown->width : 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->height, 32 * scale);
+    EXPECT_EQ(shown->xhot, 12 * scale);
+    EXPECT_EQ(shown->yhot, 1 * scale);
+    EXPECT_TRUE(blocksAreWhole(shown->pixels, shown->width, shown->height, scale));
+    XFree(shown);
 }
 
 TEST(PicturesTest, IconsComeAtTheSizeAskedAndTheHandPointsWithItsFingertip) {
     for (auto picture : {tk::Picture::Crayon, tk::Picture::PadlockOpen, tk::Picture::PadlockClosed,
                          tk::Picture::CopyTick, tk::Picture::InfoBubble})
-        for (int size : {16, 24, 32, 48}) {
-            GdkPixbuf* image = loadPicture(picture, size, size);
+        for (int size : {16, 24, 32, 48, 64}) {
+            const GObjectPtr<GdkPixbuf> image(loadPicture(picture, size, size));
             ASSERT_NE(image, nullptr) << static_cast<int>(picture) << " at " << size;
-            EXPECT_EQ(gdk_pixbuf_get_width(image), size);
-            EXPECT_EQ(gdk_pixbuf_get_height(image), size);
-            EXPECT_TRUE(gdk_pixbuf_get_has_alpha(image)) << "transparent around the drawing";
-            g_object_unref(image);
+            EXPECT_EQ(gdk_pixbuf_get_width(image.get()), size);
+            EXPECT_EQ(gdk_pixbuf_get_height(image.get()), size);
+            EXPECT_TRUE(gdk_pixbuf_get_has_alpha(image.get())) << "transparent around the drawing";
         }
     EXPECT_EQ(loadPicture(tk::Picture{}, 16, 16), nullptr)
         << "no picture"; // Picture::None, beside Xlib's None
 
-    EXPECT_EQ(handCursorHotSpot().x, 12);
-    EXPECT_EQ(handCursorHotSpot().y, 1);
-    GdkCursor* hand = loadHandCursor(gdk_display_get_default());
-    ASSERT_NE(hand, nullptr);
-    g_object_unref(hand);
+    // Pixel art grows with hard edges: at twice its 32 px, every 2 x 2 block is one pixel.
+    const GObjectPtr<GdkPixbuf> grown(loadPicture(tk::Picture::Crayon, 64, 64));
+    const int stride = gdk_pixbuf_get_rowstride(grown.get());
+    const guchar* bytes = gdk_pixbuf_read_pixels(grown.get());
+    std::vector<unsigned long> pixels;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const guchar* p = bytes + y * stride + x * 4;
+            pixels.push_back(p[0] | p[1] << 8 | p[2] << 16 | static_cast<unsigned long>(p[3]) << 24);
+        }
+    EXPECT_TRUE(blocksAreWhole(pixels.data(), 64, 64, 2));
+
+    for (int scale : {1, 2, 3}) {
+        const CursorImage hand = handCursorImage(scale);
+        ASSERT_NE(hand.image, nullptr) << scale;
+        EXPECT_EQ(gdk_pixbuf_get_width(hand.image.get()), 32 * scale);
+        EXPECT_EQ(gdk_pixbuf_get_height(hand.image.get()), 32 * scale);
+        EXPECT_EQ(hand.hotX, 12 * scale);
+        EXPECT_EQ(hand.hotY, 1 * scale);
+    }
+    const GObjectPtr<GdkCursor> cursor(loadHandCursor(gdk_display_get_default(), 2));
+    EXPECT_NE(cursor, nullptr);
 }
 
 void sendKey(GtkWidget* window, guint keyval, GdkModifierType state) {
@@ -288,6 +346,36 @@ TEST_F(ToolkitTest, ProgramAndSettingsFolders) {
     EXPECT_EQ(version.major, 2);
     EXPECT_EQ(version.minor, 0);
     EXPECT_EQ(version.revision, 5);
+}
+
+TEST_F(ToolkitTest, OnlyALiveFormsHandleIsPinnedAndOtherHandlesAreRefusedUntouched) {
+    X11Api api(gdk_display_get_default(), &toolkit);
+    const auto pin = [&](tk::NativeHandle handle, std::intptr_t where = insertTopmost) {
+        return api.SetWindowPos(handle, where, 0, 0, 0, 0, swpNoMove | swpNoSize);
+    };
+    GtkForm& form = make();
+    EXPECT_EQ(toolkit.windowOf(form.hWnd()), form.window());
+    EXPECT_TRUE(pin(form.hWnd()));
+    EXPECT_TRUE(pin(form.hWnd(), insertNoTopmost));
+
+    // Never dereferenced: an arbitrary number, memory that holds no object, and a real
+    // window the toolkit did not make.
+    long notAnObject[4] = {12345, 12345, 12345, 12345};
+    GtkWidget* foreign = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    for (const tk::NativeHandle handle :
+         {tk::NativeHandle{0}, tk::NativeHandle{12345}, reinterpret_cast<tk::NativeHandle>(notAnObject),
+          reinterpret_cast<tk::NativeHandle>(foreign)}) {
+        EXPECT_EQ(toolkit.windowOf(handle), nullptr) << handle;
+        EXPECT_FALSE(pin(handle)) << handle;
+    }
+    gtk_widget_destroy(foreign);
+
+    // Without the toolkit no handle names a window; an unloaded form's handle is gone.
+    EXPECT_FALSE(X11Api(gdk_display_get_default())
+                     .SetWindowPos(form.hWnd(), insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
+    const tk::NativeHandle unloaded = form.hWnd();
+    form.unload();
+    EXPECT_FALSE(pin(unloaded));
 }
 
 } // namespace

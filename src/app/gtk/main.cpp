@@ -21,11 +21,15 @@ int main(int argc, char** argv) {
         std::fputs("zorbinka: cannot open an X display (is DISPLAY set to a running X server?)\n", stderr);
         return 1;
     }
+    // Under a Wayland compositor XWayland's root window gives no pixels, and the
+    // pointer's position stops where a Wayland window took it.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (wayland && *wayland)
-        std::fputs("zorbinka: running through XWayland: only the pixels of X programs can be read\n", stderr);
+        std::fputs("zorbinka: in a Wayland session the screen cannot be read through XWayland yet; an X11 "
+                   "session reads it\n",
+                   stderr);
 
     gtk::GtkToolkit toolkit;
-    gtk::X11Api api(gdk_display_get_default());
+    gtk::X11Api api(gdk_display_get_default(), &toolkit);
     return runProgram(toolkit, api);
 }
