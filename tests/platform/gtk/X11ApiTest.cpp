@@ -114,17 +114,12 @@ TEST(X11ApiTest, AnotherRequestsErrorArrivingDuringAReadStaysItsOwn) {
     EXPECT_EQ(error, BadWindow);
 }
 
-TEST(X11ApiTest, AnAddressWithoutAHandlerAndAForeignHandleFailSilently) {
+// Handles are checked against the toolkit's forms (ToolkitTest); an address the desktop
+// cannot open is dropped without a word.
+TEST(X11ApiTest, AnAddressWithoutAHandlerFailsSilently) {
     X11Api api(gdk_display_get_default());
     api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
     api.ShellExecuteA(0, "print", "https://zorbinka.example/");
-    EXPECT_FALSE(api.SetWindowPos(0, insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertTopmost, 0, 0, 0, 0,
-                                 swpNoMove | swpNoSize));
-    EXPECT_TRUE(api.SetWindowPos(reinterpret_cast<tk::NativeHandle>(window), insertNoTopmost, 0, 0, 0, 0,
-                                 swpNoMove | swpNoSize));
-    gtk_widget_destroy(window);
 }
 
 TEST(X11ApiTest, PointsOffTheScreenAndOtherDriversGiveNothing) {
