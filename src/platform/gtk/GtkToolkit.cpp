@@ -4,6 +4,7 @@
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/SettingsFolder.h"
 #include "platform/gtk/Styles.h"
+#include "platform/gtk/TimerPriority.h"
 
 #include "BuildInfo.h"
 
@@ -83,11 +84,12 @@ bool GtkToolkit::waitForEvents(double deadline) {
         return false;
     const double remaining = deadline - clockSeconds();
     if (remaining > 0) {
-        // One blocking iteration of the main loop, woken at the latest by the deadline.
+        // One blocking iteration of the main loop, woken at the latest by the deadline. The
+        // deadline ranks with the timers, so the wake-up never takes the turn of a repaint
+        // that is due at the same moment.
         bool reached = false;
         const auto milliseconds = static_cast<guint>(std::ceil(std::min(remaining, 3600.0) * 1000.0));
-        const guint source =
-            g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, markDeadline, &reached, nullptr);
+        const guint source = g_timeout_add_full(timerPriority, milliseconds, markDeadline, &reached, nullptr);
         g_main_context_iteration(nullptr, TRUE);
         if (!reached)
             g_source_remove(source);
