@@ -164,11 +164,21 @@ tk::VersionNumbers GtkToolkit::versionNumbers() {
 
 void GtkToolkit::endProgram() {
     // The clipboard's text is handed to a clipboard manager, where one runs; then the
-    // process ends at once, with no handler run and nothing written. The hand-over
-    // turns the main loop while it waits, so every window's handlers are off first.
+    // process ends, with no handler run and nothing written. The hand-over turns the
+    // main loop while it waits, so every window's handlers are off first.
     ending_ = true;
     if (GdkDisplay* display = gdk_display_get_default()) {
-        gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        // A manager may keep the hand-over waiting for seconds (GTK gives it ten), so
+        // every window leaves the screen first and the server has taken that before
+        // anything waits: to the user the program ends at once.
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* window = windows; window; window = window->next)
+            gtk_widget_hide(GTK_WIDGET(window->data));
+        g_list_free(windows);
+        gdk_display_sync(display);
+        // Text that another program has taken the clipboard from is not ours to keep.
+        if (gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD))
+            gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
         gdk_display_flush(display);
     }
     _exit(0);
