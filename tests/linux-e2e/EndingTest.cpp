@@ -1,8 +1,9 @@
-// Ending at once (Ctrl+X) on desktops with and without a clipboard manager: every window
-// leaves the screen at once, whatever the manager does with the hand-over; the copied
-// text outlives the program where a manager keeps it; and nothing waits for a manager
-// when the program no longer owns the clipboard. The times from Ctrl+X until the windows
-// are gone and until the process has ended are printed.
+// Ending at once (Ctrl+X, or the window manager's close of the extended view) on
+// desktops with and without a clipboard manager: every window leaves the screen at once,
+// whatever the manager does with the hand-over; the copied text outlives the program
+// where a manager keeps it; and nothing waits for a manager when the program no longer
+// owns the clipboard. The times from the key until the windows are gone and until the
+// process has ended are printed.
 
 #include "linux-e2e/Clipboard.h"
 #include "linux-e2e/Desktop.h"
@@ -163,7 +164,9 @@ const std::string sentinel = "another program's text";
 struct EndingCase {
     const char* name;
     Manager manager;
-    // The program's copy is still on the clipboard at Ctrl+X; else another program has
+    // How the user ends the program from the extended view.
+    void (*end)();
+    // The program's copy is still on the clipboard at the end; else another program has
     // taken the clipboard since.
     bool programOwnsClipboard;
     // What the clipboard holds once the program has ended; nothing for no owner.
@@ -179,7 +182,7 @@ void PrintTo(const EndingCase& c, std::ostream* out) {
 
 class EndingAtOnce : public ::testing::TestWithParam<EndingCase> {};
 
-TEST_P(EndingAtOnce, CtrlXTakesEveryWindowOffTheScreenAtOnceAndTheClipboardKeepsWhatItShould) {
+TEST_P(EndingAtOnce, EveryWindowLeavesTheScreenAtOnceAndTheClipboardKeepsWhatItShould) {
     const EndingCase& param = GetParam();
     if (param.manager != Manager::None) {
         const std::string program = programOf(param.manager);
@@ -207,7 +210,7 @@ TEST_P(EndingAtOnce, CtrlXTakesEveryWindowOffTheScreenAtOnceAndTheClipboardKeeps
     ASSERT_FALSE(windows.empty());
 
     const auto pressed = Clock::now();
-    pressKey(XK_x, Ctrl);
+    param.end();
     const auto allGone = [&] {
         for (const XWindow window : windows)
             if (viewable(window))
@@ -220,13 +223,13 @@ TEST_P(EndingAtOnce, CtrlXTakesEveryWindowOffTheScreenAtOnceAndTheClipboardKeeps
     const auto endedAfter = Clock::now() - pressed;
     using std::chrono::duration_cast;
     using std::chrono::milliseconds;
-    std::printf("[ figures  ] %s: Ctrl+X to every window gone %lld ms, to the process ended %lld ms\n",
+    std::printf("[ figures  ] %s: the end key to every window gone %lld ms, to the process ended %lld ms\n",
                 param.name, static_cast<long long>(duration_cast<milliseconds>(goneAfter).count()),
                 static_cast<long long>(duration_cast<milliseconds>(endedAfter).count()));
 
     ASSERT_TRUE(gone) << "a window is still on screen";
     // A bound the user sees: the program must look ended at once.
-    EXPECT_LE(goneAfter, 100ms) << "the windows stayed on screen after Ctrl+X";
+    EXPECT_LE(goneAfter, 100ms) << "the windows stayed on screen after the key";
     ASSERT_TRUE(ended) << "the program is still running";
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_LE(endedAfter, param.exitWithin) << "the program waited before ending";
@@ -236,14 +239,27 @@ TEST_P(EndingAtOnce, CtrlXTakesEveryWindowOffTheScreenAtOnceAndTheClipboardKeeps
         EXPECT_TRUE(manager.running()) << "the manager ended: " << manager.output();
 }
 
+void ctrlX() {
+    pressKey(XK_x, Ctrl);
+}
+
+// The window manager's close of the extended view (openbox binds it to Alt+F4) ends the
+// program the same way, from within the window's close handler.
+void windowManagerClose() {
+    pressKey(XK_F4, Alt);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Desktops, EndingAtOnce,
-    ::testing::Values(EndingCase{"XfceClipman", Manager::XfceClipman, true, "C86427", 15s},
-                      EndingCase{"Parcellite", Manager::Parcellite, true, "C86427", 15s},
-                      // Nobody keeps the text: it goes with the program.
-                      EndingCase{"NoManager", Manager::None, true, std::nullopt, 1s},
-                      EndingCase{"XfceClipmanAnotherProgramsText", Manager::XfceClipman, false, sentinel, 1s},
-                      EndingCase{"ParcelliteAnotherProgramsText", Manager::Parcellite, false, sentinel, 1s}),
+    ::testing::Values(
+        EndingCase{"XfceClipman", Manager::XfceClipman, ctrlX, true, "C86427", 15s},
+        EndingCase{"XfceClipmanWindowManagerClose", Manager::XfceClipman, windowManagerClose, true, "C86427",
+                   15s},
+        EndingCase{"Parcellite", Manager::Parcellite, ctrlX, true, "C86427", 1s},
+        // Nobody keeps the text: it goes with the program.
+        EndingCase{"NoManager", Manager::None, ctrlX, true, std::nullopt, 1s},
+        EndingCase{"XfceClipmanAnotherProgramsText", Manager::XfceClipman, ctrlX, false, sentinel, 1s},
+        EndingCase{"ParcelliteAnotherProgramsText", Manager::Parcellite, ctrlX, false, sentinel, 1s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
