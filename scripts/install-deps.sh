@@ -10,7 +10,9 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libbench
           # Its end-to-end tests: input, accessibility bus, window manager, sessions
           xdotool libatspi2.0-dev at-spi2-core dbus dbus-x11 openbox x11-xserver-utils xauth
           # Its toolkit tests read the shown cursor back through XFixes
-          libxfixes-dev)
+          libxfixes-dev
+          # The clipboard managers the program hands its clipboard to as it ends
+          xfce4-clipman parcellite)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -129,4 +129,13 @@ bool setClipboardText(const std::string& text) {
     return currentOwner->owned() && pollUntil([&] { return clipboardText() == text; }, 2s);
 }
 
+void releaseClipboard() {
+    currentOwner.reset();
+}
+
+bool selectionHasOwner(const std::string& selection) {
+    Display* display = testDisplay();
+    return XGetSelectionOwner(display, atom(display, selection.c_str())) != None;
+}
+
 } // namespace zorbinka::linux_e2e

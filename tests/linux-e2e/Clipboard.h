@@ -17,4 +17,11 @@ std::optional<std::string> clipboardText(TextTarget target = TextTarget::Utf8Str
 // clipboard: the known content before a copy that may or may not happen.
 bool setClipboardText(const std::string& text);
 
+// The tests' owner lets the clipboard go as a program does when it ends: nobody owns
+// it until another program takes it.
+void releaseClipboard();
+
+// Some program owns the selection of this name (CLIPBOARD_MANAGER, for one).
+bool selectionHasOwner(const std::string& selection);
+
 } // namespace zorbinka::linux_e2e

@@ -51,22 +51,48 @@ std::string titleOf(Window window) {
     return title;
 }
 
-bool isMapped(Window window) {
+} // namespace
+
+bool viewable(XWindow window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(testDisplay(), window, &attributes) && attributes.map_state == IsViewable;
 }
-
-} // namespace
 
 XWindow shownClientWindow(pid_t pid, const std::string& title) {
     const Window root = DefaultRootWindow(testDisplay());
     for (const unsigned long window : longProperty(root, "_NET_CLIENT_LIST", XA_WINDOW)) {
         const auto owner = longProperty(window, "_NET_WM_PID", XA_CARDINAL);
         if (!owner.empty() && static_cast<pid_t>(owner.front()) == pid && titleOf(window) == title &&
-            isMapped(window))
+            viewable(window))
             return window;
     }
     return 0;
+}
+
+std::vector<XWindow> shownWindowsAndFrames(pid_t pid) {
+    Display* display = testDisplay();
+    const Window root = DefaultRootWindow(display);
+    std::vector<XWindow> windows;
+    for (const unsigned long window : longProperty(root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+        const auto owner = longProperty(window, "_NET_WM_PID", XA_CARDINAL);
+        if (owner.empty() || static_cast<pid_t>(owner.front()) != pid || !viewable(window))
+            continue;
+        windows.push_back(window);
+        // The frame is the window's ancestor just below the root.
+        Window current = window, parent = 0, rootReturn = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        while (XQueryTree(display, current, &rootReturn, &parent, &children, &count)) {
+            if (children)
+                XFree(children);
+            if (parent == root || parent == 0)
+                break;
+            current = parent;
+        }
+        if (current != window)
+            windows.push_back(current);
+    }
+    return windows;
 }
 
 XWindow activeWindow() {

@@ -8,12 +8,21 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace zorbinka::linux_e2e {
 
 // The managed window of process `pid` with this title that is mapped on screen; 0 when
 // there is none.
 XWindow shownClientWindow(pid_t pid, const std::string& title);
+
+// Every managed window of process `pid` mapped on screen, each with the frame the window
+// manager put around it: all that the user sees of the program.
+std::vector<XWindow> shownWindowsAndFrames(pid_t pid);
+
+// True while the window exists and the server shows it (it and every window it lies in
+// are mapped).
+bool viewable(XWindow window);
 
 // The window the window manager has made active now.
 XWindow activeWindow();

@@ -64,4 +64,23 @@ void pressKey(unsigned long keysym, unsigned modifiers) {
     XSync(display, False);
 }
 
+unsigned long serverTime() {
+    // A property change on a window of the tests' own comes back stamped with the time.
+    Display* display = testDisplay();
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0,
+                                        CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Atom property = XInternAtom(display, "ZORBINKA_E2E_TIME", False);
+    XChangeProperty(display, window, property, property, 8, PropModeReplace, nullptr, 0);
+    XSync(display, False);
+    XEvent event{};
+    unsigned long time = 0;
+    if (pollUntil([&] { return XCheckTypedWindowEvent(display, window, PropertyNotify, &event) == True; }))
+        time = event.xproperty.time;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    return time;
+}
+
 } // namespace zorbinka::linux_e2e

@@ -22,4 +22,7 @@ void click(Point at);
 // given modifiers, and waits until the server has taken all of it.
 void pressKey(unsigned long keysym, unsigned modifiers = NoModifier);
 
+// The X server's clock now, in milliseconds: the time every input event is stamped with.
+unsigned long serverTime();
+
 } // namespace zorbinka::linux_e2e

@@ -10,6 +10,7 @@
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/RowCaption.h"
 #include "platform/gtk/Styles.h"
+#include "platform/gtk/TimerPriority.h"
 
 #include <cmath>
 #include <vector>
@@ -149,7 +150,7 @@ void GtkControl::startTimer() {
         return;
     timerRunning_ = true;
     const guint interval = static_cast<guint>(tk::effectiveTimerInterval(spec_.interval));
-    timerSource_ = g_timeout_add_full(G_PRIORITY_DEFAULT, interval, onTimerTick, this, nullptr);
+    timerSource_ = g_timeout_add_full(timerPriority, interval, onTimerTick, this, nullptr);
 }
 
 void GtkControl::stopTimer() {
@@ -401,7 +402,7 @@ void GtkControl::startAsLaidOut() {
     if (spec_.kind != tk::ControlKind::Timer || !spec_.enabled)
         return;
     startTimer();
-    firstTickSource_ = g_idle_add_full(G_PRIORITY_DEFAULT, onFirstTick, this, nullptr);
+    firstTickSource_ = g_idle_add_full(firstTickPriority, onFirstTick, this, nullptr);
 }
 
 void GtkControl::forgetWidgets() {

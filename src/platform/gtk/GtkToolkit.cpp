@@ -3,6 +3,7 @@
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/SettingsFolder.h"
+#include "platform/gtk/TimerPriority.h"
 
 #include "BuildInfo.h"
 
@@ -80,11 +81,12 @@ bool GtkToolkit::waitForEvents(double deadline) {
         return false;
     const double remaining = deadline - clockSeconds();
     if (remaining > 0) {
-        // One blocking iteration of the main loop, woken at the latest by the deadline.
+        // One blocking iteration of the main loop, woken at the latest by the deadline. The
+        // deadline ranks with the timers, so the wake-up never takes the turn of a repaint
+        // that is due at the same moment.
         bool reached = false;
         const auto milliseconds = static_cast<guint>(std::ceil(std::min(remaining, 3600.0) * 1000.0));
-        const guint source =
-            g_timeout_add_full(G_PRIORITY_DEFAULT, milliseconds, markDeadline, &reached, nullptr);
+        const guint source = g_timeout_add_full(timerPriority, milliseconds, markDeadline, &reached, nullptr);
         g_main_context_iteration(nullptr, TRUE);
         if (!reached)
             g_source_remove(source);
@@ -162,11 +164,21 @@ tk::VersionNumbers GtkToolkit::versionNumbers() {
 
 void GtkToolkit::endProgram() {
     // The clipboard's text is handed to a clipboard manager, where one runs; then the
-    // process ends at once, with no handler run and nothing written. The hand-over
-    // turns the main loop while it waits, so every window's handlers are off first.
+    // process ends, with no handler run and nothing written. The hand-over turns the
+    // main loop while it waits, so every window's handlers are off first.
     ending_ = true;
     if (GdkDisplay* display = gdk_display_get_default()) {
-        gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+        // A manager may keep the hand-over waiting for seconds (GTK gives it ten), so
+        // every window leaves the screen first and the server has taken that before
+        // anything waits: to the user the program ends at once.
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* window = windows; window; window = window->next)
+            gtk_widget_hide(GTK_WIDGET(window->data));
+        g_list_free(windows);
+        gdk_display_sync(display);
+        // Text that another program has taken the clipboard from is not ours to keep.
+        if (gdk_selection_owner_get_for_display(display, GDK_SELECTION_CLIPBOARD))
+            gtk_clipboard_store(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
         gdk_display_flush(display);
     }
     _exit(0);

@@ -105,12 +105,17 @@ bool X11Api::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, in
     return true;
 }
 
-void X11Api::ShellExecuteA(tk::NativeHandle, const char* operation, const char* file) {
+void X11Api::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
     if (!operation || !file || g_ascii_strcasecmp(operation, "open") != 0)
         return;
-    // A desktop without a handler for the address leaves it unopened, silently.
+    // The handler starts on the asking window's screen with the time of the click that
+    // asked, so a desktop that keeps new windows from stealing the focus still brings it
+    // to the front. A desktop without a handler for the address leaves it unopened,
+    // silently.
+    GtkWidget* toplevel = window ? gtk_widget_get_toplevel(reinterpret_cast<GtkWidget*>(window)) : nullptr;
+    GtkWindow* parent = toplevel && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(file, nullptr, &error))
+    if (!gtk_show_uri_on_window(parent, file, gtk_get_current_event_time(), &error))
         g_clear_error(&error);
 }
 

@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,9 +99,13 @@ TEST_F(ToolkitTest, ATimerBelowTenMillisecondsTicksEveryTenAndFirstSoonAfterTheL
     auto& timer = static_cast<GtkControl&>(form.control(timerId));
     ASSERT_TRUE(timer.enabled());
     ASSERT_NE(timer.timerSource(), 0u);
-    // The first tick comes from the loop's first turn, not one interval later.
-    g_main_context_iteration(nullptr, FALSE);
+    // The first tick comes once the loop has done what was pending, not one interval
+    // later.
+    const gint64 loopStarted = g_get_monotonic_time();
+    while (events.timers.empty() && g_main_context_iteration(nullptr, FALSE)) {
+    }
     EXPECT_GE(events.timers.size(), 1u);
+    EXPECT_LT(g_get_monotonic_time() - loopStarted, 10000) << "the first tick waited for the interval";
 
     // A 1 ms timer is raised to 10 ms: no two ticks come closer than that (a busy
     // machine only spreads them further apart).
@@ -121,6 +126,66 @@ TEST_F(ToolkitTest, ATimerBelowTenMillisecondsTicksEveryTenAndFirstSoonAfterTheL
     const std::size_t before = events.timers.size();
     timer.setEnabled(true);
     EXPECT_TRUE(pumpUntil([&] { return events.timers.size() >= before + 2; }));
+}
+
+gboolean countDraw(GtkWidget*, cairo_t*, gpointer draws) {
+    ++*static_cast<int*>(draws);
+    return FALSE;
+}
+
+// A tick that takes longer than its interval (a read from a busy or remote X server)
+// keeps the timer always due. What each tick changes is still painted while the timer
+// goes on firing: from the main loop, and while the program waits for a deadline as the
+// bulk copy does.
+TEST_F(ToolkitTest, ATimerSlowerThanItsIntervalStillLeavesTheWindowItsRepaints) {
+    struct SlowTicks final : tk::FormEvents {
+        tk::Control* label = nullptr;
+        int ticks = 0;
+        void onTimer(int) override {
+            if (label)
+                label->setText("Tick " + std::to_string(++ticks));
+            g_usleep(15000); // the 10 ms timer's tick takes 15 ms
+        }
+    } slow;
+    auto form = toolkit.createForm(testLayout, slow);
+    auto& gtkForm = static_cast<GtkForm&>(*form);
+    form->setVisible(true);
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(gtkForm.window())); }));
+    GtkWidget* label = static_cast<GtkControl&>(form->control(labelId)).widget();
+    int draws = 0;
+    g_signal_connect(label, "draw", G_CALLBACK(countDraw), &draws);
+    slow.label = &form->control(labelId);
+
+    const auto runFor = [](double seconds, auto turn) {
+        const gint64 end = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
+        while (g_get_monotonic_time() < end)
+            turn();
+    };
+    struct Phase {
+        const char* name;
+        std::function<void()> turn;
+    };
+    const Phase phases[] = {
+        {"main loop", [] { g_main_context_iteration(nullptr, TRUE); }},
+        {"waiting for a deadline",
+         [&] {
+             const double deadline = toolkit.clockSeconds() + 0.1;
+             while (toolkit.clockSeconds() < deadline)
+                 toolkit.waitForEvents(deadline);
+         }},
+    };
+    for (const Phase& phase : phases) {
+        draws = 0;
+        const int ticksBefore = slow.ticks;
+        runFor(0.6, phase.turn);
+        EXPECT_GE(slow.ticks - ticksBefore, 10) << phase.name << ": the timer stopped firing";
+        EXPECT_GE(draws, 3) << phase.name << ": the label's changes were not painted";
+        EXPECT_EQ(gtk_label_get_text(GTK_LABEL(label)), "Tick " + std::to_string(slow.ticks)) << phase.name;
+    }
+    g_signal_handlers_disconnect_by_data(label, &draws);
+    // The window goes with what its going leaves for the loop, so the next test starts calm.
+    form.reset();
+    pumpUntil([] { return !gtk_events_pending(); }, 1.0);
 }
 
 TEST_F(ToolkitTest, WaitingBlocksUntilTheDeadlineWithoutSpinning) {
