@@ -41,7 +41,7 @@ if [ "${1:-}" = "--inside-bus" ]; then
     start_first /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher ||
         session_failed "no at-spi-bus-launcher (Debian: at-spi2-core)"
     bus_ready=false
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 400); do
         if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
             >/dev/null 2>&1; then
             bus_ready=true
@@ -49,24 +49,31 @@ if [ "${1:-}" = "--inside-bus" ]; then
         fi
         sleep 0.05
     done
-    $bus_ready || session_failed "the accessibility bus did not start within 5 s"
+    $bus_ready || session_failed "the accessibility bus did not start within 20 s"
     arguments=()
     start_first /usr/libexec/at-spi2-registryd /usr/lib/at-spi2-core/at-spi2-registryd ||
         session_failed "no at-spi2-registryd (Debian: at-spi2-core)"
     # New windows go to the free space at the top left, away from the tests' colour board.
     command -v openbox >/dev/null || session_failed "no openbox (Debian: openbox)"
     sed 's|<center>yes</center>|<center>no</center>|' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox-rc.xml"
-    openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >/dev/null 2>&1 &
-    pids+=($!)
+    openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >"$TMPDIR/openbox.log" 2>&1 &
+    openbox_pid=$!
+    pids+=($openbox_pid)
+    # Waited for while it runs (a loaded machine may take seconds), given up on at once
+    # when it has ended.
     wm_ready=false
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 600); do
         if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
             wm_ready=true
             break
         fi
+        kill -0 "$openbox_pid" 2>/dev/null || break
         sleep 0.05
     done
-    $wm_ready || session_failed "the window manager (openbox) did not start within 5 s"
+    if ! $wm_ready; then
+        cat "$TMPDIR/openbox.log" >&2
+        session_failed "the window manager (openbox) did not start"
+    fi
     "$@"
     exit $?
 fi
