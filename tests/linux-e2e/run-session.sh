@@ -88,8 +88,10 @@ trap end_session EXIT
 # Ended from outside (a test timeout), the session is still taken down.
 trap 'exit 143' TERM INT
 
-# Xvfb picks a free display number itself and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 "${ZORBINKA_SESSION_SCREEN:-1600x1000x24}" -nolisten tcp 3>"$session/display" >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to the given descriptor. It never
+# resets: a server that resets whenever its last client leaves (a probe of the session's
+# start) refuses the window manager that connects in that moment.
+Xvfb -displayfd 3 -screen 0 "${ZORBINKA_SESSION_SCREEN:-1600x1000x24}" -nolisten tcp -noreset 3>"$session/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$session/display" ] && break
