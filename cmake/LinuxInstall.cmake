@@ -75,6 +75,9 @@ cmake_path(RELATIVE_PATH CMAKE_INSTALL_FULL_DATADIR BASE_DIRECTORY ${CMAKE_INSTA
            OUTPUT_VARIABLE datadir_from_bindir)
 target_compile_definitions(zorbinka_gtk PRIVATE
     ZORBINKA_INSTALLED_LAYOUT_MARK="${datadir_from_bindir}/applications/${ZORBINKA_APP_ID}.desktop")
+# The program names itself by the same id, so its windows' WM_CLASS is the desktop entry's
+# StartupWMClass.
+target_compile_definitions(zorbinka PRIVATE ZORBINKA_APP_ID="${ZORBINKA_APP_ID}")
 
 # Hardened as Debian builds its own packages (dpkg-buildflags): fortified C library
 # calls where the optimiser can see sizes, a stack protector, and relocations made

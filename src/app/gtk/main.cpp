@@ -11,10 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The application id, set by cmake/LinuxInstall.cmake beside the desktop entry's name.
+#ifndef ZORBINKA_APP_ID
+#error "ZORBINKA_APP_ID is not defined (cmake/LinuxInstall.cmake sets it)"
+#endif
+
 int main(int argc, char** argv) {
     using namespace zorbinka;
     // The windows' WM_CLASS then names the desktop entry (its StartupWMClass).
-    g_set_prgname("cz.zorbinka.Zorbinka");
+    g_set_prgname(ZORBINKA_APP_ID);
     // Only X11 lets a program read other programs' pixels.
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(&argc, &argv)) {

@@ -8,8 +8,10 @@ set -u
 decoys=64
 if ! unshare --ipc true 2>/dev/null; then
     echo "run-with-foreign-segments: cannot make an IPC namespace (run as root)" >&2
-    [ "${CI:-}" = true ] && exit 1
-    exit 77
+    case "${CI:-}" in
+    "" | false | 0) exit 77 ;;
+    *) exit 1 ;;
+    esac
 fi
 exec unshare --ipc sh -c '
     count=$1
