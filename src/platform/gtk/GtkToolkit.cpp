@@ -49,6 +49,13 @@ GtkWindow* GtkToolkit::windowOf(tk::NativeHandle handle) const {
     return nullptr;
 }
 
+GtkWindow* GtkToolkit::firstWindow() const {
+    for (const GtkForm* form : forms_)
+        if (form->loaded())
+            return form->window();
+    return nullptr;
+}
+
 std::unique_ptr<tk::Form> GtkToolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {
     return std::make_unique<GtkForm>(*this, layout, events);
 }
@@ -110,7 +117,10 @@ void GtkToolkit::copyToClipboard(std::string_view text) {
 }
 
 void GtkToolkit::messageBox(tk::Form* owner, std::string_view text, std::string_view title) {
-    GtkWindow* parent = owner && owner->loaded() ? windowOf(owner->hWnd()) : nullptr;
+    messageBoxOver(owner && owner->loaded() ? windowOf(owner->hWnd()) : nullptr, text, title);
+}
+
+void GtkToolkit::messageBoxOver(GtkWindow* parent, std::string_view text, std::string_view title) {
     const std::string message(text), caption(title);
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
                                                "%s", message.c_str());

@@ -26,6 +26,8 @@ public:
     std::unique_ptr<tk::Form> createForm(const tk::FormSpec& layout, tk::FormEvents& events) override;
     void copyToClipboard(std::string_view text) override;
     void messageBox(tk::Form* owner, std::string_view text, std::string_view title) override;
+    // The same box over a window of the toolkit's (none for a box of its own).
+    void messageBoxOver(GtkWindow* parent, std::string_view text, std::string_view title);
     void beep() override;
     double clockSeconds() override;
     bool waitForEvents(double deadline) override;
@@ -45,6 +47,8 @@ public:
     // The window of a live form of this toolkit, or nullptr for any other handle: a
     // handle is looked up, never taken for a pointer.
     GtkWindow* windowOf(tk::NativeHandle handle) const;
+    // The window of the first live form (the standard view), or nullptr before it.
+    GtkWindow* firstWindow() const;
     // True once the program is ending: no window's handler runs any more.
     bool ending() const { return ending_; }
     void formCreated(GtkForm* form);

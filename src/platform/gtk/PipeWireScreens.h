@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/gtk/PipeWireLoopSource.h"
+#include "platform/gtk/ScreenCastFrames.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct pw_context;
+struct pw_core;
+
+namespace zorbinka::gtk {
+
+// One shared monitor: the PipeWire node the portal named and where it lies.
+struct SharedMonitor {
+    std::uint32_t node = 0;
+    StreamPlace place;
+};
+
+// The screen cast's streams, one a monitor, on the PipeWire remote the portal opened.
+// Each keeps its newest full frame (the one before goes back to the compositor when a
+// new one arrives; nothing is copied) and the pointer's position from the buffers'
+// cursor metadata.
+class PipeWireScreens {
+public:
+    // At most this many frames a second are asked of the compositor.
+    static constexpr int maxFramesPerSecond = 30;
+
+    // Takes the remote's fd. `ended` is called once, from the main loop, when the remote
+    // or a stream goes away for good.
+    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, std::function<void()> ended);
+    ~PipeWireScreens();
+    PipeWireScreens(const PipeWireScreens&) = delete;
+    PipeWireScreens& operator=(const PipeWireScreens&) = delete;
+
+    // False when the remote could not be reached; `ended` is not called for that.
+    bool connected() const { return core_ != nullptr; }
+    const ScreenCastFrames& frames() const { return frames_; }
+    // Paused streams get no frames: the compositor stops sending them.
+    void setActive(bool active);
+    bool active() const { return active_; }
+
+private:
+    class MonitorStream;
+    void streamEnded();
+
+    PipeWireLoopSource loop_;
+    pw_context* context_ = nullptr;
+    pw_core* core_ = nullptr;
+    struct CoreListener;
+    std::unique_ptr<CoreListener> coreListener_;
+    ScreenCastFrames frames_;
+    std::vector<std::unique_ptr<MonitorStream>> streams_;
+    std::function<void()> ended_;
+    bool endReported_ = false;
+    unsigned endIdle_ = 0;
+    bool active_ = true;
+};
+
+} // namespace zorbinka::gtk

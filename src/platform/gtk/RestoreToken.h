@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zorbinka::gtk {
+
+// The screen cast portal's restore token: the desktop's note that the user already chose
+// what to share, so a later start asks nothing. It lives in the user's state folder
+// ($XDG_STATE_HOME/zorbinka/screencast-restore-token; ~/.local/state when that is unset,
+// empty or relative), readable by the user alone, and never in the view-mode file. The
+// environment values are passed in, nullptr when unset; without a home, "/" stands in.
+std::string restoreTokenPath(const char* xdgStateHome, const char* home);
+
+// Nothing when there is no token (or it cannot be read).
+std::optional<std::string> loadRestoreToken(const std::string& path);
+// Each token serves one start, so each new one replaces the last; an empty one removes
+// the file. False when it cannot be written.
+bool storeRestoreToken(const std::string& path, const std::string& token);
+
+} // namespace zorbinka::gtk

@@ -1,0 +1,94 @@
+#include "platform/gtk/ScreenCastFrames.h"
+
+#include <cstdint>
+
+namespace zorbinka::gtk {
+
+namespace {
+
+// Logical size to frame size, both ways; a frame of unknown size is taken as unscaled.
+int scaled(int value, int to, int from) {
+    if (to <= 0 || from <= 0 || to == from)
+        return value;
+    return static_cast<int>(static_cast<std::int64_t>(value) * to / from);
+}
+
+} // namespace
+
+std::size_t ScreenCastFrames::addStream(StreamPlace place) {
+    Stream stream;
+    stream.place = place;
+    streams_.push_back(stream);
+    return streams_.size() - 1;
+}
+
+void ScreenCastFrames::setFrameSize(std::size_t stream, int width, int height) {
+    Stream& target = streams_[stream];
+    target.frameWidth = width;
+    target.frameHeight = height;
+    if (target.place.width <= 0 || target.place.height <= 0) {
+        target.place.width = width;
+        target.place.height = height;
+    }
+}
+
+void ScreenCastFrames::setFrame(std::size_t stream, const FrameView& frame) { streams_[stream].frame = frame; }
+
+void ScreenCastFrames::dropFrame(std::size_t stream) { streams_[stream].frame = FrameView{}; }
+
+void ScreenCastFrames::setPointer(std::size_t stream, std::optional<FramePoint> point) {
+    Stream& target = streams_[stream];
+    target.pointer = point;
+    if (point)
+        target.pointerSerial = nextSerial_++;
+}
+
+const ScreenCastFrames::Stream* ScreenCastFrames::newestPointerStream() const {
+    const Stream* newest = nullptr;
+    for (const Stream& stream : streams_)
+        if (stream.pointer && (!newest || stream.pointerSerial > newest->pointerSerial))
+            newest = &stream;
+    return newest;
+}
+
+CursorPos ScreenCastFrames::desktopPointOf(const Stream& stream, FramePoint point) const {
+    return {stream.place.x + scaled(point.x, stream.place.width, stream.frameWidth),
+            stream.place.y + scaled(point.y, stream.place.height, stream.frameHeight)};
+}
+
+std::optional<CursorPos> ScreenCastFrames::pointer() const {
+    const Stream* stream = newestPointerStream();
+    if (!stream)
+        return std::nullopt;
+    return desktopPointOf(*stream, *stream->pointer);
+}
+
+ColorValue ScreenCastFrames::pixelAt(std::int32_t x, std::int32_t y) const {
+    // The pointer's own point reads the frame pixel it came from, which a scaled
+    // monitor's logical point would only round to.
+    if (const Stream* stream = newestPointerStream()) {
+        const CursorPos at = desktopPointOf(*stream, *stream->pointer);
+        if (at.x == x && at.y == y)
+            return pixelOf(stream->frame, *stream->pointer);
+    }
+    for (const Stream& stream : streams_) {
+        const StreamPlace& place = stream.place;
+        if (x < place.x || y < place.y || x - place.x >= place.width || y - place.y >= place.height)
+            continue;
+        return pixelOf(stream.frame, {scaled(x - place.x, stream.frameWidth, place.width),
+                                      scaled(y - place.y, stream.frameHeight, place.height)});
+    }
+    return invalidColor;
+}
+
+ColorValue ScreenCastFrames::pixelOf(const FrameView& frame, FramePoint point) {
+    if (!frame.data || point.x < 0 || point.y < 0 || point.x >= frame.width || point.y >= frame.height)
+        return invalidColor;
+    const std::uint8_t* pixel =
+        frame.data + static_cast<std::ptrdiff_t>(point.y) * frame.stride + static_cast<std::ptrdiff_t>(point.x) * 4;
+    if (frame.order == FrameByteOrder::Bgrx)
+        return makeColor(pixel[2], pixel[1], pixel[0]);
+    return makeColor(pixel[0], pixel[1], pixel[2]);
+}
+
+} // namespace zorbinka::gtk

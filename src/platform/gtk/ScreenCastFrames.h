@@ -1,0 +1,74 @@
+#pragma once
+
+#include "color/ColorValue.h"
+#include "platform/WinApi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zorbinka::gtk {
+
+// Where the desktop placed one shared monitor, in its logical coordinates.
+struct StreamPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The byte order of a 32-bit pixel's colour channels; the fourth byte is never read.
+enum class FrameByteOrder { Bgrx, Rgbx };
+
+// A frame the stream keeps until a newer one arrives; the bytes are the stream's own.
+struct FrameView {
+    const std::uint8_t* data = nullptr;
+    int width = 0, height = 0, stride = 0;
+    FrameByteOrder order = FrameByteOrder::Bgrx;
+};
+
+// A point in a stream's frame, in the frame's own pixels.
+struct FramePoint {
+    int x = 0, y = 0;
+};
+
+// The monitors of a screen cast as one desktop: each stream's newest frame and pointer,
+// put together into the pointer's position and the pixel under it in the desktop's
+// coordinates. A monitor whose frames are larger than its logical size (a scaled
+// monitor) maps its logical points onto its own pixels.
+class ScreenCastFrames {
+public:
+    std::size_t addStream(StreamPlace place);
+    std::size_t streamCount() const { return streams_.size(); }
+
+    // The frame size the stream and the compositor agreed on; it is also the stream's
+    // logical size where the desktop gave none.
+    void setFrameSize(std::size_t stream, int width, int height);
+    int frameWidth(std::size_t stream) const { return streams_[stream].frameWidth; }
+    int frameHeight(std::size_t stream) const { return streams_[stream].frameHeight; }
+    void setFrame(std::size_t stream, const FrameView& frame);
+    void dropFrame(std::size_t stream);
+    // The pointer's hot spot on this stream, or nothing when it is not over it.
+    void setPointer(std::size_t stream, std::optional<FramePoint> point);
+
+    // The newest pointer position reported by any stream.
+    std::optional<CursorPos> pointer() const;
+    // invalidColor for a point on no stream, or on one without a frame yet.
+    ColorValue pixelAt(std::int32_t x, std::int32_t y) const;
+
+private:
+    struct Stream {
+        StreamPlace place;
+        int frameWidth = 0, frameHeight = 0;
+        FrameView frame;
+        std::optional<FramePoint> pointer;
+        std::uint64_t pointerSerial = 0;
+    };
+
+    const Stream* newestPointerStream() const;
+    CursorPos desktopPointOf(const Stream& stream, FramePoint point) const;
+    static ColorValue pixelOf(const FrameView& frame, FramePoint point);
+
+    std::vector<Stream> streams_;
+    std::uint64_t nextSerial_ = 1;
+};
+
+} // namespace zorbinka::gtk

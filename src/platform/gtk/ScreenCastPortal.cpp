@@ -1,0 +1,214 @@
+#include "platform/gtk/ScreenCastPortal.h"
+
+#include "platform/gtk/RestoreToken.h"
+
+#include <libportal-gtk3/portal-gtk3.h>
+#include <libportal/portal.h>
+
+#include <memory>
+#include <optional>
+
+namespace zorbinka::gtk {
+
+namespace {
+
+// The cursor mode that sends the pointer's position with the frames.
+constexpr guint32 cursorModeMetadata = XDP_CURSOR_MODE_METADATA;
+
+// An answer that arrives once the session object is gone goes nowhere: each call carries
+// the object only as long as the object says it is alive.
+struct Pending {
+    std::weak_ptr<ScreenCastPortal*> alive;
+    ScreenCastPortal* target() const {
+        auto self = alive.lock();
+        return self ? *self : nullptr;
+    }
+};
+
+std::string messageOf(GError* error) { return error && error->message ? error->message : "unknown error"; }
+
+} // namespace
+
+ScreenCastPortal::ScreenCastPortal(std::string tokenPath, Events events)
+    : tokenPath_(std::move(tokenPath)), events_(std::move(events)), cancellable_(g_cancellable_new()),
+      alive_(std::make_shared<ScreenCastPortal*>(this)) {}
+
+ScreenCastPortal::~ScreenCastPortal() {
+    alive_.reset();
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+    if (session_) {
+        g_signal_handlers_disconnect_by_data(session_, this);
+        xdp_session_close(session_);
+        g_object_unref(session_);
+    }
+    if (portal_)
+        g_object_unref(portal_);
+    if (parent_)
+        g_object_unref(parent_);
+}
+
+void ScreenCastPortal::start(GtkWindow* parent) {
+    if (started_)
+        return;
+    started_ = true;
+    parent_ = GTK_WINDOW(g_object_ref(parent));
+    // The portal's own property says whether it can tell the pointer's position at all;
+    // asking the portal for a session it cannot serve would fail only after the dialog.
+    g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS, nullptr,
+                             "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                             "org.freedesktop.portal.ScreenCast", cancellable_, onProxyReady,
+                             new Pending{alive_});
+}
+
+void ScreenCastPortal::onProxyReady(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    GError* error = nullptr;
+    GDBusProxy* proxy = g_dbus_proxy_new_for_bus_finish(result, &error);
+    ScreenCastPortal* self = pending->target();
+    if (!self) {
+        g_clear_error(&error);
+        if (proxy)
+            g_object_unref(proxy);
+        return;
+    }
+    if (!proxy) {
+        self->fail(ScreenCastFailure::NoPointerPosition, "no portal on the session bus: " + messageOf(error));
+        g_clear_error(&error);
+        return;
+    }
+    GVariant* modes = g_dbus_proxy_get_cached_property(proxy, "AvailableCursorModes");
+    std::optional<guint32> available;
+    if (modes && g_variant_is_of_type(modes, G_VARIANT_TYPE_UINT32))
+        available = g_variant_get_uint32(modes);
+    if (modes)
+        g_variant_unref(modes);
+    g_object_unref(proxy);
+    if (!available) {
+        self->fail(ScreenCastFailure::NoPointerPosition, "the desktop has no screen cast portal");
+        return;
+    }
+    if (!(*available & cursorModeMetadata)) {
+        self->fail(ScreenCastFailure::NoPointerPosition,
+                   "the desktop's screen cast portal does not give the pointer's position");
+        return;
+    }
+    self->portal_ = xdp_portal_new();
+    self->createSession();
+}
+
+void ScreenCastPortal::createSession() {
+    const std::optional<std::string> token = loadRestoreToken(tokenPath_);
+    xdp_portal_create_screencast_session(portal_, XDP_OUTPUT_MONITOR, XDP_SCREENCAST_FLAG_MULTIPLE,
+                                         XDP_CURSOR_MODE_METADATA, XDP_PERSIST_MODE_PERSISTENT,
+                                         token ? token->c_str() : nullptr, cancellable_, onSessionCreated,
+                                         new Pending{alive_});
+}
+
+void ScreenCastPortal::onSessionCreated(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    GError* error = nullptr;
+    XdpSession* session = xdp_portal_create_screencast_session_finish(XDP_PORTAL(source), result, &error);
+    ScreenCastPortal* self = pending->target();
+    if (!self) {
+        g_clear_error(&error);
+        if (session) {
+            xdp_session_close(session);
+            g_object_unref(session);
+        }
+        return;
+    }
+    if (!session) {
+        // A portal backend that went away with an earlier client's dialog open answers
+        // the next request with an error; it is restarted by then, so one retry serves.
+        if (!self->retried_) {
+            self->retried_ = true;
+            g_clear_error(&error);
+            self->createSession();
+            return;
+        }
+        self->fail(ScreenCastFailure::Failed, "the screen cast session was not created: " + messageOf(error));
+        g_clear_error(&error);
+        return;
+    }
+    self->session_ = session;
+    g_signal_connect(session, "closed", G_CALLBACK(onClosed), self);
+    XdpParent* parent = xdp_parent_new_gtk(self->parent_);
+    xdp_session_start(session, parent, self->cancellable_, onStarted, new Pending{self->alive_});
+    xdp_parent_free(parent);
+}
+
+void ScreenCastPortal::onStarted(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    GError* error = nullptr;
+    const bool started = xdp_session_start_finish(XDP_SESSION(source), result, &error);
+    ScreenCastPortal* self = pending->target();
+    if (!self) {
+        g_clear_error(&error);
+        return;
+    }
+    if (!started) {
+        const bool refused = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        self->fail(refused ? ScreenCastFailure::Refused : ScreenCastFailure::Failed,
+                   refused ? "the user declined to share the screen"
+                           : "the screen cast did not start: " + messageOf(error));
+        g_clear_error(&error);
+        return;
+    }
+    // Each token serves one start: the one this start gave replaces the stored one.
+    gchar* token = xdp_session_get_restore_token(self->session_);
+    storeRestoreToken(self->tokenPath_, token ? token : "");
+    g_free(token);
+
+    std::vector<SharedMonitor> monitors = self->sharedMonitors();
+    const int fd = monitors.empty() ? -1 : xdp_session_open_pipewire_remote(self->session_);
+    if (fd < 0) {
+        self->fail(ScreenCastFailure::Failed, monitors.empty() ? "the desktop shared no monitor"
+                                                               : "the PipeWire remote could not be opened");
+        return;
+    }
+    if (self->events_.granted)
+        self->events_.granted(fd, std::move(monitors));
+}
+
+std::vector<SharedMonitor> ScreenCastPortal::sharedMonitors() const {
+    std::vector<SharedMonitor> monitors;
+    GVariant* streams = xdp_session_get_streams(session_);
+    if (!streams || !g_variant_is_of_type(streams, G_VARIANT_TYPE("a(ua{sv})")))
+        return monitors;
+    GVariantIter iter;
+    g_variant_iter_init(&iter, streams);
+    guint32 node = 0;
+    GVariant* properties = nullptr;
+    while (g_variant_iter_next(&iter, "(u@a{sv})", &node, &properties)) {
+        SharedMonitor monitor;
+        monitor.node = node;
+        // A single monitor may come without a place: it is then the whole desktop.
+        gint32 x = 0, y = 0, width = 0, height = 0;
+        if (g_variant_lookup(properties, "position", "(ii)", &x, &y)) {
+            monitor.place.x = x;
+            monitor.place.y = y;
+        }
+        if (g_variant_lookup(properties, "size", "(ii)", &width, &height)) {
+            monitor.place.width = width;
+            monitor.place.height = height;
+        }
+        g_variant_unref(properties);
+        monitors.push_back(monitor);
+    }
+    return monitors;
+}
+
+void ScreenCastPortal::onClosed(XdpSession*, gpointer data) {
+    static_cast<ScreenCastPortal*>(data)->fail(ScreenCastFailure::Ended, "the desktop ended the screen cast");
+}
+
+void ScreenCastPortal::fail(ScreenCastFailure failure, const std::string& detail) {
+    if (failed_)
+        return;
+    failed_ = true;
+    if (events_.failed)
+        events_.failed(failure, detail);
+}
+
+} // namespace zorbinka::gtk

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/gtk/PipeWireScreens.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _XdpPortal XdpPortal;
+typedef struct _XdpSession XdpSession;
+
+namespace zorbinka::gtk {
+
+// Why the screen cast gives no reading.
+enum class ScreenCastFailure {
+    // The user declined to share the screen.
+    Refused,
+    // The desktop has no screen cast portal, or one that cannot tell the pointer's
+    // position (no "metadata" cursor mode).
+    NoPointerPosition,
+    // The sharing ended after it began (stopped from the desktop, or the stream died).
+    Ended,
+    // The portal failed in another way.
+    Failed,
+};
+
+// A screen cast session of the desktop's portal: all monitors, the pointer as metadata,
+// remembered until the user revokes it. The first start asks the user (the desktop's
+// own dialog over `parent`); later starts present the stored restore token and ask
+// nothing. Everything runs asynchronously on the main loop.
+class ScreenCastPortal {
+public:
+    struct Events {
+        // The portal opened the PipeWire remote (the fd is the receiver's) and shared these
+        // monitors.
+        std::function<void(int remoteFd, std::vector<SharedMonitor> monitors)> granted;
+        // Called at most once; nothing follows it.
+        std::function<void(ScreenCastFailure failure, const std::string& detail)> failed;
+    };
+
+    ScreenCastPortal(std::string tokenPath, Events events);
+    ~ScreenCastPortal();
+    ScreenCastPortal(const ScreenCastPortal&) = delete;
+    ScreenCastPortal& operator=(const ScreenCastPortal&) = delete;
+
+    // `parent` is realized; the dialog the desktop may show is its child.
+    void start(GtkWindow* parent);
+
+private:
+    static void onProxyReady(GObject* source, GAsyncResult* result, gpointer data);
+    static void onSessionCreated(GObject* source, GAsyncResult* result, gpointer data);
+    static void onStarted(GObject* source, GAsyncResult* result, gpointer data);
+    static void onClosed(XdpSession* session, gpointer data);
+
+    void createSession();
+    void fail(ScreenCastFailure failure, const std::string& detail);
+    std::vector<SharedMonitor> sharedMonitors() const;
+
+    std::string tokenPath_;
+    Events events_;
+    GCancellable* cancellable_;
+    GtkWindow* parent_ = nullptr;
+    XdpPortal* portal_ = nullptr;
+    XdpSession* session_ = nullptr;
+    bool retried_ = false;
+    bool failed_ = false;
+    bool started_ = false;
+    // Pending answers hold this weakly; it goes first when the object goes.
+    std::shared_ptr<ScreenCastPortal*> alive_;
+};
+
+} // namespace zorbinka::gtk

@@ -1,0 +1,164 @@
+#include "platform/gtk/WaylandApi.h"
+
+#include "platform/gtk/GtkToolkit.h"
+#include "platform/gtk/TimerPriority.h"
+
+#include <cstdio>
+
+namespace zorbinka::gtk {
+
+namespace {
+
+// The one context GetPixel knows: the shared desktop.
+constexpr DeviceContext desktopContext = 1;
+
+// Streams nobody read from for this long pause until the next read: the views stop their
+// sampling timer while a reading is locked, and a paused stream costs the compositor and
+// us nothing.
+constexpr gint64 pauseAfterUs = 250 * 1000;
+// How often the standard view is looked for before the portal is asked.
+constexpr guint shownCheckMs = 50;
+
+const char* messageFor(ScreenCastFailure failure) {
+    switch (failure) {
+    case ScreenCastFailure::Refused:
+        return "Sdílení obrazovky bylo odmítnuto, a tak Zorbinka nemůže číst barvy pod ukazatelem myši.\n\n"
+               "Chcete-li barvy číst, spusťte Zorbinku znovu a sdílení obrazovky povolte.";
+    case ScreenCastFailure::NoPointerPosition:
+        return "Toto pracovní prostředí nedává programům obraz obrazovky spolu s polohou ukazatele myši, "
+               "a tak Zorbinka nemůže číst barvy pod ukazatelem.\n\n"
+               "Přihlaste se do relace X11 (na přihlašovací obrazovce zvolte sezení s X11) a spusťte "
+               "Zorbinku tam.";
+    case ScreenCastFailure::Ended:
+        return "Sdílení obrazovky bylo ukončeno, a tak Zorbinka už nečte barvy pod ukazatelem myši. "
+               "Pole ukazují poslední přečtenou barvu.\n\n"
+               "Chcete-li barvy číst dál, spusťte Zorbinku znovu.";
+    case ScreenCastFailure::Failed:
+        break;
+    }
+    return "Sdílení obrazovky se nepodařilo spustit, a tak Zorbinka nemůže číst barvy pod ukazatelem myši.\n\n"
+           "Zkuste Zorbinku spustit znovu, nebo se přihlaste do relace X11.";
+}
+
+} // namespace
+
+WaylandApi::WaylandApi(GdkDisplay* display, GtkToolkit& toolkit, std::string tokenPath)
+    : windows_(display, &toolkit), toolkit_(toolkit),
+      portal_(std::move(tokenPath),
+              ScreenCastPortal::Events{
+                  [this](int fd, std::vector<SharedMonitor> monitors) { granted(fd, std::move(monitors)); },
+                  [this](ScreenCastFailure failure, const std::string& detail) { failed(failure, detail); }}) {}
+
+WaylandApi::~WaylandApi() {
+    for (guint source : {askSource_, pauseSource_, failureSource_})
+        if (source)
+            g_source_remove(source);
+}
+
+bool WaylandApi::GetCursorPos(CursorPos& position) {
+    if (!asked_) {
+        asked_ = true;
+        askSource_ = g_timeout_add_full(timerPriority, shownCheckMs, askWhenShown, this, nullptr);
+    }
+    keepStreamsRunning();
+    if (!screens_)
+        return false;
+    const std::optional<CursorPos> pointer = screens_->frames().pointer();
+    if (!pointer)
+        return false;
+    position = *pointer;
+    return true;
+}
+
+gboolean WaylandApi::askWhenShown(gpointer data) {
+    auto* self = static_cast<WaylandApi*>(data);
+    GtkWindow* window = self->toolkit_.firstWindow();
+    if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window)))
+        return G_SOURCE_CONTINUE;
+    self->askSource_ = 0;
+    self->portal_.start(window);
+    return G_SOURCE_REMOVE;
+}
+
+void WaylandApi::keepStreamsRunning() {
+    lastReadUs_ = g_get_monotonic_time();
+    if (!screens_)
+        return;
+    screens_->setActive(true);
+    if (!pauseSource_)
+        pauseSource_ = g_timeout_add_full(timerPriority, static_cast<guint>(pauseAfterUs / 1000), pauseWhenUnread,
+                                          this, nullptr);
+}
+
+gboolean WaylandApi::pauseWhenUnread(gpointer data) {
+    auto* self = static_cast<WaylandApi*>(data);
+    // Checked once a period while reads come; when they stop, the streams pause and
+    // nothing wakes the program until the next read.
+    if (g_get_monotonic_time() - self->lastReadUs_ < pauseAfterUs)
+        return G_SOURCE_CONTINUE;
+    self->pauseSource_ = 0;
+    if (self->screens_)
+        self->screens_->setActive(false);
+    return G_SOURCE_REMOVE;
+}
+
+void WaylandApi::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
+    screens_ = std::make_unique<PipeWireScreens>(remoteFd, monitors, [this] {
+        failed(ScreenCastFailure::Ended, "the screen cast's stream ended");
+    });
+    if (!screens_->connected()) {
+        screens_.reset();
+        failed(ScreenCastFailure::Failed, "PipeWire could not be reached through the portal's remote");
+        return;
+    }
+    keepStreamsRunning();
+}
+
+void WaylandApi::failed(ScreenCastFailure failure, const std::string& detail) {
+    if (failureReported_)
+        return;
+    failureReported_ = true;
+    std::fprintf(stderr, "zorbinka: the screen cannot be read: %s\n", detail.c_str());
+    failure_ = failure;
+    // Told from an idle callback: the message box runs a loop of its own, which must not
+    // run inside the portal's or the stream's callback that brought the news.
+    failureSource_ = g_idle_add(tellFailure, this);
+}
+
+gboolean WaylandApi::tellFailure(gpointer data) {
+    auto* self = static_cast<WaylandApi*>(data);
+    self->failureSource_ = 0;
+    // The fields keep their last reading: without streams no read gives a colour.
+    self->screens_.reset();
+    if (self->pauseSource_) {
+        g_source_remove(self->pauseSource_);
+        self->pauseSource_ = 0;
+    }
+    self->toolkit_.messageBoxOver(self->toolkit_.firstWindow(), messageFor(self->failure_), "Zorbinka");
+    return G_SOURCE_REMOVE;
+}
+
+DeviceContext WaylandApi::CreateDCA(const char* driver, const char* /*device*/, const char* /*output*/) {
+    if (!driver || g_ascii_strcasecmp(driver, "DISPLAY") != 0)
+        return 0;
+    return desktopContext;
+}
+
+ColorValue WaylandApi::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
+    if (dc != desktopContext || !screens_)
+        return invalidColor;
+    return screens_->frames().pixelAt(x, y);
+}
+
+bool WaylandApi::DeleteDC(DeviceContext dc) { return dc == desktopContext; }
+
+bool WaylandApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
+                              unsigned flags) {
+    return windows_.SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
+}
+
+void WaylandApi::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
+    windows_.ShellExecuteA(window, operation, file);
+}
+
+} // namespace zorbinka::gtk

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/WinApi.h"
+#include "platform/gtk/PipeWireScreens.h"
+#include "platform/gtk/ScreenCastPortal.h"
+#include "platform/gtk/X11Api.h"
+
+#include <gdk/gdk.h>
+
+#include <memory>
+#include <string>
+
+namespace zorbinka::gtk {
+
+class GtkToolkit;
+
+// The Windows API routines in a Wayland session. The windows live on XWayland, so
+// keep-above and addresses are X11Api's; the pointer and the pixels come from the
+// desktop's screen cast portal, whose streams give every monitor's frames with the
+// pointer's position. The portal is asked once the standard view is on the screen, so
+// the desktop's dialog opens over it.
+class WaylandApi final : public WinApi {
+public:
+    WaylandApi(GdkDisplay* display, GtkToolkit& toolkit, std::string tokenPath);
+    ~WaylandApi() override;
+    WaylandApi(const WaylandApi&) = delete;
+    WaylandApi& operator=(const WaylandApi&) = delete;
+
+    // False until the streams report where the pointer is.
+    bool GetCursorPos(CursorPos& position) override;
+    // "DISPLAY" names the shared desktop; any other driver gives 0.
+    DeviceContext CreateDCA(const char* driver, const char* device, const char* output) override;
+    // invalidColor for a point on no shared monitor, or before its first frame.
+    ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
+    bool DeleteDC(DeviceContext dc) override;
+    bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
+                      unsigned flags) override;
+    void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
+
+    // The streams once the portal granted them: for tests and benchmarks.
+    const PipeWireScreens* screens() const { return screens_.get(); }
+
+private:
+    static gboolean askWhenShown(gpointer data);
+    static gboolean pauseWhenUnread(gpointer data);
+    static gboolean tellFailure(gpointer data);
+
+    void keepStreamsRunning();
+    void granted(int remoteFd, std::vector<SharedMonitor> monitors);
+    void failed(ScreenCastFailure failure, const std::string& detail);
+
+    X11Api windows_;
+    GtkToolkit& toolkit_;
+    ScreenCastPortal portal_;
+    std::unique_ptr<PipeWireScreens> screens_;
+    ScreenCastFailure failure_ = ScreenCastFailure::Failed;
+    bool asked_ = false;
+    bool failureReported_ = false;
+    guint askSource_ = 0;
+    guint pauseSource_ = 0;
+    guint failureSource_ = 0;
+    gint64 lastReadUs_ = 0;
+};
+
+} // namespace zorbinka::gtk
