@@ -32,6 +32,8 @@ FrameByteOrder byteOrderOf(std::uint32_t format) {
 struct PipeWireScreens::CoreListener {
     PipeWireScreens* owner;
     spa_hook hook{};
+    pw_registry* registry = nullptr;
+    spa_hook registryHook{};
 };
 
 class PipeWireScreens::MonitorStream {
@@ -230,7 +232,25 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
         return e;
     }();
     pw_core_add_listener(core_, &coreListener_->hook, &coreEvents, coreListener_.get());
+    // A monitor's node going away is the compositor ending the cast: a stream whose node
+    // is gone only idles, it never fails.
+    static const pw_registry_events registryEvents = [] {
+        pw_registry_events e{};
+        e.version = PW_VERSION_REGISTRY_EVENTS;
+        e.global_remove = [](void* data, std::uint32_t id) {
+            PipeWireScreens* owner = static_cast<CoreListener*>(data)->owner;
+            for (std::uint32_t node : owner->nodes_)
+                if (node == id)
+                    owner->streamEnded();
+        };
+        return e;
+    }();
+    coreListener_->registry = pw_core_get_registry(core_, PW_VERSION_REGISTRY, 0);
+    if (coreListener_->registry)
+        pw_registry_add_listener(coreListener_->registry, &coreListener_->registryHook, &registryEvents,
+                                 coreListener_.get());
     for (const SharedMonitor& monitor : monitors) {
+        nodes_.push_back(monitor.node);
         const std::size_t index = frames_.addStream(monitor.place);
         streams_.push_back(std::make_unique<MonitorStream>(*this, core_, index, monitor.node));
     }
@@ -240,8 +260,13 @@ PipeWireScreens::~PipeWireScreens() {
     if (endIdle_)
         g_source_remove(endIdle_);
     streams_.clear();
-    if (coreListener_)
+    if (coreListener_) {
         spa_hook_remove(&coreListener_->hook);
+        if (coreListener_->registry) {
+            spa_hook_remove(&coreListener_->registryHook);
+            pw_proxy_destroy(reinterpret_cast<pw_proxy*>(coreListener_->registry));
+        }
+    }
     if (core_)
         pw_core_disconnect(core_);
     if (context_)

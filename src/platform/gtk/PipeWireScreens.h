@@ -53,6 +53,7 @@ private:
     std::unique_ptr<CoreListener> coreListener_;
     ScreenCastFrames frames_;
     std::vector<std::unique_ptr<MonitorStream>> streams_;
+    std::vector<std::uint32_t> nodes_;
     std::function<void()> ended_;
     bool endReported_ = false;
     unsigned endIdle_ = 0;

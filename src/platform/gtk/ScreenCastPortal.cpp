@@ -167,6 +167,7 @@ void ScreenCastPortal::onStarted(GObject* source, GAsyncResult* result, gpointer
                                                                : "the PipeWire remote could not be opened");
         return;
     }
+    self->sharing_ = true;
     if (self->events_.granted)
         self->events_.granted(fd, std::move(monitors));
 }
@@ -200,7 +201,11 @@ std::vector<SharedMonitor> ScreenCastPortal::sharedMonitors() const {
 }
 
 void ScreenCastPortal::onClosed(XdpSession*, gpointer data) {
-    static_cast<ScreenCastPortal*>(data)->fail(ScreenCastFailure::Ended, "the desktop ended the screen cast");
+    auto* self = static_cast<ScreenCastPortal*>(data);
+    // A session closed before it started (the user cancelled the dialog) is told by the
+    // start's own answer.
+    if (self->sharing_)
+        self->fail(ScreenCastFailure::Ended, "the desktop ended the screen cast");
 }
 
 void ScreenCastPortal::fail(ScreenCastFailure failure, const std::string& detail) {

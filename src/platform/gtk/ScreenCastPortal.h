@@ -69,6 +69,7 @@ private:
     bool retried_ = false;
     bool failed_ = false;
     bool started_ = false;
+    bool sharing_ = false;
     // Pending answers hold this weakly; it goes first when the object goes.
     std::shared_ptr<ScreenCastPortal*> alive_;
 };
