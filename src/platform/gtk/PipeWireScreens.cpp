@@ -38,7 +38,7 @@ struct PipeWireScreens::CoreListener {
 
 class PipeWireScreens::MonitorStream {
 public:
-    MonitorStream(PipeWireScreens& owner, pw_core* core, std::size_t index, std::uint32_t node)
+    MonitorStream(PipeWireScreens& owner, pw_core* core, std::size_t index, std::uint32_t node, int maxFramesPerSecond)
         : owner_(owner), index_(index) {
         stream_ = pw_stream_new(core, "zorbinka",
                                 pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
@@ -57,7 +57,7 @@ public:
         std::array<std::uint8_t, 1024> storage{};
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
         spa_rectangle defaultSize{1280, 800}, smallestSize{1, 1}, largestSize{16384, 16384};
-        spa_fraction anyRate{0, 1}, cap{maxFramesPerSecond, 1}, noRate{0, 1};
+        spa_fraction anyRate{0, 1}, cap{static_cast<std::uint32_t>(maxFramesPerSecond), 1}, noRate{0, 1};
         // Only formats a processor reads, in memory it can map: no DMA-BUF modifiers are
         // offered, so the compositor sends plain shared memory.
         const spa_pod* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
@@ -210,7 +210,7 @@ private:
 };
 
 PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors,
-                                 std::function<void()> ended)
+                                 std::function<void()> ended, int maxFramesPerSecond)
     : ended_(std::move(ended)) {
     context_ = pw_context_new(loop_.loop(), nullptr, 0);
     if (!context_) {
@@ -252,7 +252,7 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
     for (const SharedMonitor& monitor : monitors) {
         nodes_.push_back(monitor.node);
         const std::size_t index = frames_.addStream(monitor.place);
-        streams_.push_back(std::make_unique<MonitorStream>(*this, core_, index, monitor.node));
+        streams_.push_back(std::make_unique<MonitorStream>(*this, core_, index, monitor.node, maxFramesPerSecond));
     }
 }
 

@@ -25,12 +25,14 @@ struct SharedMonitor {
 // cursor metadata.
 class PipeWireScreens {
 public:
-    // At most this many frames a second are asked of the compositor.
-    static constexpr int maxFramesPerSecond = 30;
+    // At most this many frames a second are asked of the compositor: a still screen costs
+    // nothing either way, and a changing one costs a frame each.
+    static constexpr int defaultMaxFramesPerSecond = 30;
 
     // Takes the remote's fd. `ended` is called once, from the main loop, when the remote
     // or a stream goes away for good.
-    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, std::function<void()> ended);
+    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, std::function<void()> ended,
+                    int maxFramesPerSecond = defaultMaxFramesPerSecond);
     ~PipeWireScreens();
     PipeWireScreens(const PipeWireScreens&) = delete;
     PipeWireScreens& operator=(const PipeWireScreens&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/gtk/TimerPriority.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace zorbinka::gtk {
 
@@ -38,6 +39,14 @@ const char* messageFor(ScreenCastFailure failure) {
     }
     return "Sdílení obrazovky se nepodařilo spustit, a tak Zorbinka nemůže číst barvy pod ukazatelem myši.\n\n"
            "Zkuste Zorbinku spustit znovu, nebo se přihlaste do relace X11.";
+}
+
+// The frame rate cap, which ZORBINKA_SCREENCAST_MAX_FPS (1 to 240) changes for measuring
+// latency against cost.
+int maxFramesPerSecond() {
+    const char* value = std::getenv("ZORBINKA_SCREENCAST_MAX_FPS");
+    const int wanted = value ? std::atoi(value) : 0;
+    return wanted >= 1 && wanted <= 240 ? wanted : PipeWireScreens::defaultMaxFramesPerSecond;
 }
 
 } // namespace
@@ -105,7 +114,7 @@ gboolean WaylandApi::pauseWhenUnread(gpointer data) {
 void WaylandApi::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
     screens_ = std::make_unique<PipeWireScreens>(remoteFd, monitors, [this] {
         failed(ScreenCastFailure::Ended, "the screen cast's stream ended");
-    });
+    }, maxFramesPerSecond());
     if (!screens_->connected()) {
         screens_.reset();
         failed(ScreenCastFailure::Failed, "PipeWire could not be reached through the portal's remote");

@@ -1,0 +1,122 @@
+#include "platform/gtk/ScreenCastFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace zorbinka::gtk {
+namespace {
+
+// A frame of 32-bit pixels whose rows are padded, as compositors' often are.
+class Frame {
+public:
+    Frame(int width, int height, FrameByteOrder order, int padding = 8)
+        : width_(width), height_(height), stride_(width * 4 + padding), order_(order),
+          bytes_(static_cast<std::size_t>(stride_ * height), 0xEE) {}
+
+    void set(int x, int y, int red, int green, int blue) {
+        std::uint8_t* pixel = bytes_.data() + y * stride_ + x * 4;
+        const int first = order_ == FrameByteOrder::Bgrx ? blue : red;
+        const int third = order_ == FrameByteOrder::Bgrx ? red : blue;
+        pixel[0] = static_cast<std::uint8_t>(first);
+        pixel[1] = static_cast<std::uint8_t>(green);
+        pixel[2] = static_cast<std::uint8_t>(third);
+        pixel[3] = 0x55; // never read: x or alpha
+    }
+
+    FrameView view() const { return {bytes_.data(), width_, height_, stride_, order_}; }
+
+private:
+    int width_, height_, stride_;
+    FrameByteOrder order_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST(ScreenCastFramesTest, EachByteOrderReadsTheSameColour) {
+    for (const FrameByteOrder order : {FrameByteOrder::Bgrx, FrameByteOrder::Rgbx}) {
+        Frame frame(8, 4, order);
+        frame.set(7, 3, 200, 100, 39);
+        ScreenCastFrames frames;
+        frames.addStream({0, 0, 8, 4});
+        frames.setFrameSize(0, 8, 4);
+        frames.setFrame(0, frame.view());
+        EXPECT_EQ(frames.pixelAt(7, 3), makeColor(200, 100, 39));
+    }
+}
+
+TEST(ScreenCastFramesTest, MonitorsSideBySideMakeOneDesktop) {
+    // A 1280 x 800 monitor at the origin and a 1024 x 768 one to its right, as the
+    // desktop placed them.
+    Frame left(1280, 800, FrameByteOrder::Bgrx), right(1024, 768, FrameByteOrder::Bgrx);
+    left.set(1279, 0, 1, 2, 3);
+    right.set(0, 0, 4, 5, 6);
+    right.set(1023, 767, 7, 8, 9);
+    ScreenCastFrames frames;
+    frames.addStream({0, 0, 1280, 800});
+    frames.addStream({1280, 0, 1024, 768});
+    frames.setFrameSize(0, 1280, 800);
+    frames.setFrameSize(1, 1024, 768);
+    frames.setFrame(0, left.view());
+    frames.setFrame(1, right.view());
+
+    EXPECT_EQ(frames.pixelAt(1279, 0), makeColor(1, 2, 3));
+    EXPECT_EQ(frames.pixelAt(1280, 0), makeColor(4, 5, 6));
+    EXPECT_EQ(frames.pixelAt(2303, 767), makeColor(7, 8, 9));
+    // Below the smaller monitor, beyond the right edge, and before the origin lie on no
+    // monitor.
+    for (const CursorPos off : {CursorPos{1500, 790}, CursorPos{2304, 0}, CursorPos{-1, 0}, CursorPos{0, -1}})
+        EXPECT_EQ(frames.pixelAt(off.x, off.y), invalidColor) << off.x << "," << off.y;
+
+    // The pointer is where the stream that last saw it says, in the desktop's coordinates.
+    EXPECT_FALSE(frames.pointer());
+    frames.setPointer(0, FramePoint{100, 200});
+    frames.setPointer(1, FramePoint{10, 20});
+    ASSERT_TRUE(frames.pointer());
+    EXPECT_EQ(frames.pointer()->x, 1290);
+    EXPECT_EQ(frames.pointer()->y, 20);
+    // It left the right monitor: the left one's report stands.
+    frames.setPointer(1, std::nullopt);
+    EXPECT_EQ(frames.pointer()->x, 100);
+    EXPECT_EQ(frames.pointer()->y, 200);
+}
+
+TEST(ScreenCastFramesTest, AScaledMonitorReadsThePixelUnderThePointerItself) {
+    // A monitor of scale 2: 640 x 400 logical points, 1280 x 800 frame pixels.
+    Frame frame(1280, 800, FrameByteOrder::Bgrx);
+    frame.set(301, 201, 10, 20, 30); // the pointer's own pixel
+    frame.set(300, 200, 40, 50, 60); // the top-left pixel of its logical point
+    ScreenCastFrames frames;
+    frames.addStream({0, 0, 640, 400});
+    frames.setFrameSize(0, 1280, 800);
+    frames.setFrame(0, frame.view());
+    frames.setPointer(0, FramePoint{301, 201});
+
+    ASSERT_TRUE(frames.pointer());
+    EXPECT_EQ(frames.pointer()->x, 150);
+    EXPECT_EQ(frames.pointer()->y, 100);
+    EXPECT_EQ(frames.pixelAt(150, 100), makeColor(10, 20, 30));
+    // Any other point reads the top-left pixel of its logical point.
+    frames.setPointer(0, std::nullopt);
+    EXPECT_EQ(frames.pixelAt(150, 100), makeColor(40, 50, 60));
+}
+
+TEST(ScreenCastFramesTest, NoFrameOrAPlaceWithoutASizeReadsNothingUntilTheFrameComes) {
+    Frame frame(64, 32, FrameByteOrder::Rgbx);
+    frame.set(63, 31, 9, 9, 9);
+    ScreenCastFrames frames;
+    // A single monitor may come without a place: its frame's size is its size.
+    frames.addStream({});
+    EXPECT_EQ(frames.pixelAt(0, 0), invalidColor);
+    frames.setFrameSize(0, 64, 32);
+    EXPECT_EQ(frames.pixelAt(63, 31), invalidColor);
+    frames.setFrame(0, frame.view());
+    EXPECT_EQ(frames.pixelAt(63, 31), makeColor(9, 9, 9));
+    EXPECT_EQ(frames.pixelAt(64, 31), invalidColor);
+    // A frame handed back (the stream renegotiated) is never read again.
+    frames.dropFrame(0);
+    EXPECT_EQ(frames.pixelAt(63, 31), invalidColor);
+}
+
+} // namespace
+} // namespace zorbinka::gtk
