@@ -170,9 +170,10 @@ a swatch and nine values: red, green and blue; hue, saturation and lightness
 on a 0-239 scale; the decimal colour value; HEX; and #HTML. Values are copied
 with one click. The interface is in Czech.
 .
-The live readout works on X11 desktops. Under a Wayland session it does not
-read the screen yet: it runs through XWayland and sees only the windows of
-other X11 programs.")
+The live readout works on X11 desktops, and on GNOME under Wayland through
+the desktop's screen sharing portal, which asks once which screens to share.
+KDE Plasma under Wayland should work but is untested; wlroots desktops such
+as sway give no pointer position and cannot be read.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -182,6 +183,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORBINKA_MAKER_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
+# A Wayland session is read through the desktop's screen cast portal.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal")
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 include(CPack)
 
