@@ -52,7 +52,7 @@ void ScreenCastPortal::start(GtkWindow* parent) {
     if (started_)
         return;
     started_ = true;
-    parent_ = GTK_WINDOW(g_object_ref(parent));
+    parent_ = parent ? GTK_WINDOW(g_object_ref(parent)) : nullptr;
     // The portal's own property says whether it can tell the pointer's position at all;
     // asking the portal for a session it cannot serve would fail only after the dialog.
     g_dbus_proxy_new_for_bus(G_BUS_TYPE_SESSION, G_DBUS_PROXY_FLAGS_DO_NOT_CONNECT_SIGNALS, nullptr,
@@ -133,9 +133,10 @@ void ScreenCastPortal::onSessionCreated(GObject* source, GAsyncResult* result, g
     }
     self->session_ = session;
     g_signal_connect(session, "closed", G_CALLBACK(onClosed), self);
-    XdpParent* parent = xdp_parent_new_gtk(self->parent_);
+    XdpParent* parent = self->parent_ ? xdp_parent_new_gtk(self->parent_) : nullptr;
     xdp_session_start(session, parent, self->cancellable_, onStarted, new Pending{self->alive_});
-    xdp_parent_free(parent);
+    if (parent)
+        xdp_parent_free(parent);
 }
 
 void ScreenCastPortal::onStarted(GObject* source, GAsyncResult* result, gpointer data) {

@@ -47,7 +47,7 @@ public:
     ScreenCastPortal(const ScreenCastPortal&) = delete;
     ScreenCastPortal& operator=(const ScreenCastPortal&) = delete;
 
-    // `parent` is realized; the dialog the desktop may show is its child.
+    // `parent`, when given, is realized; the dialog the desktop may show is its child.
     void start(GtkWindow* parent);
 
 private:
