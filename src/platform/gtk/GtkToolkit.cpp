@@ -50,10 +50,16 @@ GtkWindow* GtkToolkit::windowOf(tk::NativeHandle handle) const {
 }
 
 GtkWindow* GtkToolkit::firstWindow() const {
-    for (const GtkForm* form : forms_)
-        if (form->loaded())
+    GtkWindow* hidden = nullptr;
+    for (const GtkForm* form : forms_) {
+        if (!form->loaded())
+            continue;
+        if (form->visible())
             return form->window();
-    return nullptr;
+        if (!hidden)
+            hidden = form->window();
+    }
+    return hidden;
 }
 
 std::unique_ptr<tk::Form> GtkToolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {

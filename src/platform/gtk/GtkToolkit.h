@@ -47,7 +47,8 @@ public:
     // The window of a live form of this toolkit, or nullptr for any other handle: a
     // handle is looked up, never taken for a pointer.
     GtkWindow* windowOf(tk::NativeHandle handle) const;
-    // The window of the first live form (the standard view), or nullptr before it.
+    // The window of the first live form on the screen (the standard view, or the extended
+    // view in its place), else of the first live form; nullptr before there is one.
     GtkWindow* firstWindow() const;
     // True once the program is ending: no window's handler runs any more.
     bool ending() const { return ending_; }
