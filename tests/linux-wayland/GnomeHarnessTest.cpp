@@ -54,7 +54,9 @@ TEST(MutterInput, ReachesANativeWaylandClientOnEveryMonitor) {
             const Point target = board->centreOf(patch);
             ASSERT_TRUE(input.moveTo(target));
             EXPECT_TRUE(board->sawPointerAt(target))
-                << "pointer sent to " << target.x << "," << target.y << "; the board saw:\n" << board->transcript();
+                << "pointer sent to " << target.x << "," << target.y << "; the boards saw:\n"
+                << boards.front()->transcript() << "--\n"
+                << boards.back()->transcript();
         }
 
     // The pointer rests on the last board, which has the keyboard focus after the click.
@@ -63,6 +65,8 @@ TEST(MutterInput, ReachesANativeWaylandClientOnEveryMonitor) {
     ASSERT_TRUE(input.moveTo(spot));
     ASSERT_TRUE(input.click());
     EXPECT_TRUE(last.saw("button 1 " + std::to_string(spot.x) + " " + std::to_string(spot.y))) << last.transcript();
+    // Mutter moves the focus a moment after the click: a key pressed before goes nowhere.
+    ASSERT_TRUE(last.saw("focus in")) << last.transcript();
     struct KeyCase {
         unsigned keysym;
         std::vector<unsigned> modifiers;

@@ -1,5 +1,7 @@
 #include "linux-wayland/MutterInput.h"
 
+#include <X11/keysym.h>
+
 namespace zorbinka::linux_wayland {
 
 namespace {
@@ -79,6 +81,13 @@ bool MutterInput::start() {
             failure_ = "the stream " + stream + " never started";
             return false;
         }
+    // Mutter makes its virtual keyboard at the first key and gives windows the keyboard
+    // focus only once a keyboard is there: a tap of Shift now, so the first key a test
+    // presses goes to the window that has the focus.
+    if (!key(XK_Shift_L)) {
+        failure_ = "mutter takes no keys";
+        return false;
+    }
     return true;
 }
 

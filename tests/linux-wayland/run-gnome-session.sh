@@ -38,7 +38,9 @@ if [ "${1:-}" = "--inside-bus" ]; then
         monitors+=(--virtual-monitor "$monitor")
     done
     names="$TMPDIR/displays"
-    start mutter mutter --headless --wayland "${monitors[@]}" -- \
+    # Without the default plugin's map animation, a window is where it is drawn as soon as
+    # it is shown: pointer positions in a window just mapped come out right.
+    MUTTER_DEBUG_DISABLE_ANIMATIONS=1 start mutter mutter --headless --wayland "${monitors[@]}" -- \
         bash -c 'printf "WAYLAND_DISPLAY=%q\nDISPLAY=%q\nXAUTHORITY=%q\nmutter_child=%q\n" "$WAYLAND_DISPLAY" "$DISPLAY" "$XAUTHORITY" $$ >"$1.part" && mv "$1.part" "$1" && exec sleep infinity' \
         bash "$names"
     mutter_pid=$started_pid

@@ -6,7 +6,8 @@
 //           that frame is on the screen; "shown N" once the Nth change is on the
 //           screen; "pointer X Y" where it sees the pointer and "button N X Y" for a
 //           pressed button, in global logical coordinates; "key NAME" for a pressed
-//           key, with "ctrl+" before it while Control is held.
+//           key, with "ctrl+" before it while Control is held; "focus in" and "focus out"
+//           as the keyboard focus comes and goes.
 // A change counts as shown when the compositor has taken the frame that paints it: the
 // next frame clock tick, which waits for the compositor's frame callback.
 
@@ -106,6 +107,11 @@ gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer) {
     return FALSE;
 }
 
+gboolean onFocus(GtkWidget*, GdkEventFocus* event, gpointer) {
+    say("focus %s", event->in ? "in" : "out");
+    return FALSE;
+}
+
 bool parseColour(const char* text, Rgb& colour) {
     unsigned value = 0;
     int used = 0;
@@ -171,12 +177,14 @@ int main(int argc, char** argv) {
     gtk_window_set_title(GTK_WINDOW(board.window), "Colour board");
     gtk_widget_set_app_paintable(board.window, TRUE);
     gtk_widget_add_events(board.window,
-                          GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK);
+                          GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK);
     g_signal_connect(board.window, "draw", G_CALLBACK(onDraw), &board);
     g_signal_connect(board.window, "motion-notify-event", G_CALLBACK(onMotion), &board);
     g_signal_connect(board.window, "enter-notify-event", G_CALLBACK(onEnter), &board);
     g_signal_connect(board.window, "button-press-event", G_CALLBACK(onButton), &board);
     g_signal_connect(board.window, "key-press-event", G_CALLBACK(onKey), &board);
+    g_signal_connect(board.window, "focus-in-event", G_CALLBACK(onFocus), &board);
+    g_signal_connect(board.window, "focus-out-event", G_CALLBACK(onFocus), &board);
     g_signal_connect(board.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_window_fullscreen_on_monitor(GTK_WINDOW(board.window), gdk_display_get_default_screen(display), index);
     gtk_widget_realize(board.window);
