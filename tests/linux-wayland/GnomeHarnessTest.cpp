@@ -64,7 +64,8 @@ TEST(MutterInput, ReachesANativeWaylandClientOnEveryMonitor) {
     const Point spot = last.centreOf(BluePatch);
     ASSERT_TRUE(input.moveTo(spot));
     ASSERT_TRUE(input.click());
-    EXPECT_TRUE(last.saw("button 1 " + std::to_string(spot.x) + " " + std::to_string(spot.y))) << last.transcript();
+    EXPECT_TRUE(last.saw("button 1 " + std::to_string(spot.x) + " " + std::to_string(spot.y)))
+        << last.transcript();
     // Mutter moves the focus a moment after the click: a key pressed before goes nowhere.
     ASSERT_TRUE(last.saw("focus in")) << last.transcript();
     struct KeyCase {
@@ -116,7 +117,8 @@ public:
                                   g_variant_new_string(("s" + std::to_string(++tokens_)).c_str()));
             Answer answer = request("CreateSession", [&] { return g_variant_new("(a{sv})", &options); });
             const char* handle = nullptr;
-            if (answer.response == 0 && g_variant_lookup(answer.results.get(), "session_handle", "&s", &handle)) {
+            if (answer.response == 0 &&
+                g_variant_lookup(answer.results.get(), "session_handle", "&s", &handle)) {
                 session_ = handle;
                 return true;
             }
@@ -131,10 +133,10 @@ public:
         g_variant_builder_add(&options, "{sv}", "cursor_mode", g_variant_new_uint32(2));
         g_variant_builder_add(&options, "{sv}", "persist_mode", g_variant_new_uint32(2));
         if (!restoreToken.empty())
-            g_variant_builder_add(&options, "{sv}", "restore_token", g_variant_new_string(restoreToken.c_str()));
-        return request("SelectSources", [&] {
-                   return g_variant_new("(oa{sv})", session_.c_str(), &options);
-               }).response;
+            g_variant_builder_add(&options, "{sv}", "restore_token",
+                                  g_variant_new_string(restoreToken.c_str()));
+        return request("SelectSources", [&] { return g_variant_new("(oa{sv})", session_.c_str(), &options); })
+            .response;
     }
 
     // Start; `whileWaiting` runs between the call and the wait for its answer (the user
@@ -189,8 +191,8 @@ private:
 // The streams of a Start answer: each one's position and size.
 std::set<std::tuple<int, int, int, int>> streamAreas(const OwnedVariant& results) {
     std::set<std::tuple<int, int, int, int>> areas;
-    GVariant* streams = results ? g_variant_lookup_value(results.get(), "streams", G_VARIANT_TYPE("a(ua{sv})"))
-                                : nullptr;
+    GVariant* streams =
+        results ? g_variant_lookup_value(results.get(), "streams", G_VARIANT_TYPE("a(ua{sv})")) : nullptr;
     if (!streams)
         return areas;
     GVariantIter iter;

@@ -16,7 +16,8 @@ void requireWaylandSession(const std::string& script, const char* compositorName
     if (!bus.connected())
         linux_e2e::cannotRun("no session bus: run the tests through " + script);
     if (compositorName && !bus.hasOwner(compositorName))
-        linux_e2e::cannotRun(std::string("no ") + compositorName + " on the bus: run the tests through " + script);
+        linux_e2e::cannotRun(std::string("no ") + compositorName + " on the bus: run the tests through " +
+                             script);
     if (!bus.hasOwner("org.freedesktop.portal.Desktop"))
         linux_e2e::cannotRun("no desktop portal on the bus: run the tests through " + script);
     if (!linux_e2e::initAccessibility())

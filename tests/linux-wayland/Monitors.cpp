@@ -7,18 +7,17 @@
 namespace zorbinka::linux_wayland {
 
 std::vector<Monitor> mutterMonitors(const SessionBus& bus) {
-    OwnedVariant state =
-        bus.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
-                 "org.gnome.Mutter.DisplayConfig", "GetCurrentState", nullptr,
-                 "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})");
+    OwnedVariant state = bus.call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                  "org.gnome.Mutter.DisplayConfig", "GetCurrentState", nullptr,
+                                  "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})");
     if (!state)
         return {};
     // Each physical monitor's current mode, by connector.
     std::map<std::string, std::pair<int, int>> modeSizes;
     GVariantIter* physical = nullptr;
     GVariantIter* logical = nullptr;
-    g_variant_get(state.get(), "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})", nullptr, &physical,
-                  &logical, nullptr);
+    g_variant_get(state.get(), "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})", nullptr,
+                  &physical, &logical, nullptr);
     const char* connector = nullptr;
     GVariantIter* modes = nullptr;
     while (g_variant_iter_loop(physical, "((&s&s&s&s)a(siiddada{sv})@a{sv})", &connector, nullptr, nullptr,
@@ -26,8 +25,8 @@ std::vector<Monitor> mutterMonitors(const SessionBus& bus) {
         const char* id = nullptr;
         gint32 width = 0, height = 0;
         GVariant* properties = nullptr;
-        while (g_variant_iter_loop(modes, "(&siidd@ad@a{sv})", &id, &width, &height, nullptr, nullptr, nullptr,
-                                   &properties)) {
+        while (g_variant_iter_loop(modes, "(&siidd@ad@a{sv})", &id, &width, &height, nullptr, nullptr,
+                                   nullptr, &properties)) {
             gboolean current = FALSE;
             if (g_variant_lookup(properties, "is-current", "b", &current) && current)
                 modeSizes[connector] = {width, height};
@@ -53,7 +52,8 @@ std::vector<Monitor> mutterMonitors(const SessionBus& bus) {
             // Turned a quarter (transforms 1, 3, 5 and 7), the monitor's sides swap.
             if (transform % 2 == 1)
                 std::swap(width, height);
-            result.push_back({member, {x, y, int(std::lround(width / scale)), int(std::lround(height / scale))}});
+            result.push_back(
+                {member, {x, y, int(std::lround(width / scale)), int(std::lround(height / scale))}});
         }
         g_variant_iter_free(members);
         g_variant_unref(logicalMonitor);

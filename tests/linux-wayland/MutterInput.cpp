@@ -43,14 +43,16 @@ bool MutterInput::start() {
         return false;
     }
     remoteDesktopPath_ = pathIn(reply);
-    OwnedVariant id = bus_.property(remoteDesktopName, remoteDesktopPath_.c_str(), remoteDesktopSession, "SessionId");
+    OwnedVariant id =
+        bus_.property(remoteDesktopName, remoteDesktopPath_.c_str(), remoteDesktopSession, "SessionId");
     if (!id) {
         failure_ = "the remote desktop session has no id";
         return false;
     }
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&properties, "{sv}", "remote-desktop-session-id", g_variant_new_string(g_variant_get_string(id.get(), nullptr)));
+    g_variant_builder_add(&properties, "{sv}", "remote-desktop-session-id",
+                          g_variant_new_string(g_variant_get_string(id.get(), nullptr)));
     reply = bus_.call(screenCastName, "/org/gnome/Mutter/ScreenCast", screenCastName, "CreateSession",
                       g_variant_new("(a{sv})", &properties), "(o)", &error);
     if (!reply) {
@@ -62,8 +64,8 @@ bool MutterInput::start() {
         GVariantBuilder options;
         g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
         reply = bus_.call(screenCastName, screenCastPath_.c_str(), "org.gnome.Mutter.ScreenCast.Session",
-                          "RecordMonitor", g_variant_new("(sa{sv})", monitor.connector.c_str(), &options), "(o)",
-                          &error);
+                          "RecordMonitor", g_variant_new("(sa{sv})", monitor.connector.c_str(), &options),
+                          "(o)", &error);
         if (!reply) {
             failure_ = "mutter does not record " + monitor.connector + ": " + error;
             return false;
@@ -92,8 +94,8 @@ bool MutterInput::start() {
 }
 
 bool MutterInput::call(const char* method, GVariant* parameters) {
-    return bus_.call(remoteDesktopName, remoteDesktopPath_.c_str(), remoteDesktopSession, method, parameters) !=
-           nullptr;
+    return bus_.call(remoteDesktopName, remoteDesktopPath_.c_str(), remoteDesktopSession, method,
+                     parameters) != nullptr;
 }
 
 bool MutterInput::moveTo(Point point) {
@@ -102,8 +104,9 @@ bool MutterInput::moveTo(Point point) {
         if (!area.contains(point))
             continue;
         // Mutter takes the position within the stream that records the monitor.
-        return call("NotifyPointerMotionAbsolute",
-                    g_variant_new("(sdd)", streams_[i].c_str(), double(point.x - area.x), double(point.y - area.y)));
+        return call(
+            "NotifyPointerMotionAbsolute",
+            g_variant_new("(sdd)", streams_[i].c_str(), double(point.x - area.x), double(point.y - area.y)));
     }
     return false;
 }

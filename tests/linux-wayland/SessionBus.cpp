@@ -52,8 +52,8 @@ std::string SessionBus::uniqueName() const {
 }
 
 OwnedVariant SessionBus::call(const char* destination, const char* path, const char* interface,
-                              const char* method, GVariant* parameters, const char* replyType, std::string* error,
-                              int timeoutMs) const {
+                              const char* method, GVariant* parameters, const char* replyType,
+                              std::string* error, int timeoutMs) const {
     if (!connection_) {
         if (parameters)
             g_variant_unref(g_variant_ref_sink(parameters));
@@ -62,10 +62,10 @@ OwnedVariant SessionBus::call(const char* destination, const char* path, const c
         return nullptr;
     }
     GError* failure = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection_.get(), destination, path, interface, method, parameters,
-        replyType ? G_VARIANT_TYPE(replyType) : nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr,
-        &failure);
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection_.get(), destination, path, interface, method, parameters,
+                                    replyType ? G_VARIANT_TYPE(replyType) : nullptr,
+                                    G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &failure);
     if (!reply) {
         const std::string message = messageOf(failure);
         if (error)
@@ -119,7 +119,8 @@ void SessionBus::onSignal(GDBusConnection*, const gchar* sender, const gchar* pa
         {sender ? sender : "", path, interface, member, OwnedVariant(g_variant_ref(parameters))});
 }
 
-std::optional<Signal> SessionBus::waitForSignal(const char* member, const char* path, Clock::duration timeout) {
+std::optional<Signal> SessionBus::waitForSignal(const char* member, const char* path,
+                                                Clock::duration timeout) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         auto found = std::find_if(signals_.begin(), signals_.end(), [&](const Signal& signal) {
@@ -135,7 +136,8 @@ std::optional<Signal> SessionBus::waitForSignal(const char* member, const char* 
         // Wakes at least every poll interval so the deadline is kept without a source.
         GSource* tick = g_timeout_source_new(
             std::chrono::duration_cast<std::chrono::milliseconds>(linux_e2e::pollInterval).count());
-        g_source_set_callback(tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_set_callback(
+            tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
         g_source_attach(tick, context_);
         g_main_context_iteration(context_, TRUE);
         g_source_destroy(tick);

@@ -3,8 +3,8 @@
 #include "board/BoardLayout.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -109,7 +109,8 @@ void WaylandBoard::readOutput() {
     changed_.notify_all();
 }
 
-bool WaylandBoard::waitForLine(const std::function<bool(const std::string&)>& match, Clock::duration timeout) {
+bool WaylandBoard::waitForLine(const std::function<bool(const std::string&)>& match,
+                               Clock::duration timeout) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] {
         for (const std::string& line : lines_)
@@ -125,7 +126,8 @@ bool WaylandBoard::shown(Clock::duration timeout) {
     Rect area;
     const bool ready = waitForLine(
         [&](const std::string& line) {
-            return std::sscanf(line.c_str(), "ready %d %d %d %d", &area.x, &area.y, &area.width, &area.height) == 4;
+            return std::sscanf(line.c_str(), "ready %d %d %d %d", &area.x, &area.y, &area.width,
+                               &area.height) == 4;
         },
         timeout);
     if (ready) {

@@ -8,8 +8,16 @@ session_failed() {
     exit 1
 }
 
+# A program the session needs and cannot find. It ends the session with status 1; a test
+# runner that reports a missing piece as skipped sets ZORBINKA_SESSION_MISSING_STATUS (77),
+# which CI ignores, as there every piece must be installed.
 require() {
-    [ -x "$1" ] || command -v "$1" >/dev/null || session_failed "no $1 (Debian: $2)"
+    [ -x "$1" ] || command -v "$1" >/dev/null && return 0
+    echo "$session_name: no $1 (Debian: $2)" >&2
+    case "${CI:-}" in
+    "" | false | 0) exit "${ZORBINKA_SESSION_MISSING_STATUS:-1}" ;;
+    *) exit 1 ;;
+    esac
 }
 
 # --- The outer shell --------------------------------------------------------------------

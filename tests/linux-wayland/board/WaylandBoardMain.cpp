@@ -50,7 +50,8 @@ bool fillsMonitor(const Board& board) {
 
 gboolean onDraw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     auto* board = static_cast<Board*>(data);
-    const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    const int width = gtk_widget_get_allocated_width(widget),
+              height = gtk_widget_get_allocated_height(widget);
     for (int patch = 0; patch < patchCount; ++patch) {
         const PatchArea area = patchArea(Patch(patch), width, height);
         const Rgb& c = board->colours[patch];
@@ -74,7 +75,8 @@ void onFrameUpdate(GdkFrameClock*, gpointer data) {
     board->waitingForCompositor = false;
     if (!board->ready) {
         board->ready = true;
-        say("ready %d %d %d %d", board->monitor.x, board->monitor.y, board->monitor.width, board->monitor.height);
+        say("ready %d %d %d %d", board->monitor.x, board->monitor.y, board->monitor.width,
+            board->monitor.height);
     }
     for (; board->changesShown < board->changesPainted; ++board->changesShown)
         say("shown %d", board->changesShown + 1);
@@ -126,8 +128,8 @@ void apply(Board& board, const std::string& line) {
     char colourText[16] = {};
     int patch = -1;
     Rgb colour{};
-    if (std::sscanf(line.c_str(), "patch %d %15s", &patch, colourText) == 2 && patch >= 0 && patch < patchCount &&
-        parseColour(colourText, colour)) {
+    if (std::sscanf(line.c_str(), "patch %d %15s", &patch, colourText) == 2 && patch >= 0 &&
+        patch < patchCount && parseColour(colourText, colour)) {
         board.colours[patch] = colour;
     } else if (std::sscanf(line.c_str(), "all %15s", colourText) == 1 && parseColour(colourText, colour)) {
         for (Rgb& each : board.colours)
@@ -176,8 +178,9 @@ int main(int argc, char** argv) {
     board.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(board.window), "Colour board");
     gtk_widget_set_app_paintable(board.window, TRUE);
-    gtk_widget_add_events(board.window,
-                          GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK | GDK_FOCUS_CHANGE_MASK);
+    gtk_widget_add_events(board.window, GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                            GDK_BUTTON_PRESS_MASK | GDK_KEY_PRESS_MASK |
+                                            GDK_FOCUS_CHANGE_MASK);
     g_signal_connect(board.window, "draw", G_CALLBACK(onDraw), &board);
     g_signal_connect(board.window, "motion-notify-event", G_CALLBACK(onMotion), &board);
     g_signal_connect(board.window, "enter-notify-event", G_CALLBACK(onEnter), &board);
@@ -186,7 +189,8 @@ int main(int argc, char** argv) {
     g_signal_connect(board.window, "focus-in-event", G_CALLBACK(onFocus), &board);
     g_signal_connect(board.window, "focus-out-event", G_CALLBACK(onFocus), &board);
     g_signal_connect(board.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    gtk_window_fullscreen_on_monitor(GTK_WINDOW(board.window), gdk_display_get_default_screen(display), index);
+    gtk_window_fullscreen_on_monitor(GTK_WINDOW(board.window), gdk_display_get_default_screen(display),
+                                     index);
     gtk_widget_realize(board.window);
     g_signal_connect(gtk_widget_get_frame_clock(board.window), "update", G_CALLBACK(onFrameUpdate), &board);
     gtk_widget_show(board.window);
