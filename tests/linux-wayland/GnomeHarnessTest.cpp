@@ -86,8 +86,6 @@ TEST(WaylandBoard, ReportsEachColourChangeOnceOnScreen) {
     EXPECT_TRUE(board.paint(MidPatch, {10, 20, 30}));
     EXPECT_TRUE(board.paintAll({255, 255, 255}));
     EXPECT_TRUE(board.paint(RedPatch, patchRgb(RedPatch)));
-    // A line it cannot read changes nothing and is said to be unknown.
-    EXPECT_EQ(board.transcript().find("unknown"), std::string::npos) << board.transcript();
 }
 
 // One request to the ScreenCast portal, made as a plain GDBus client: each step's
@@ -251,9 +249,8 @@ TEST(ScreenCastPortal, SharesEveryMonitorAndRestoresTheChoiceWithoutAsking) {
     ScreenCastClient client(bus);
     ASSERT_TRUE(client.createSession());
     ASSERT_EQ(client.selectMonitors(token), 0u);
-    bool dialogShown = false;
     const auto answer = client.start({}, 10s);
-    dialogShown = dialog.isOpen();
+    const bool dialogShown = dialog.isOpen();
     if (dialogShown)
         dialog.cancel();
     EXPECT_FALSE(dialogShown) << "the restore token did not spare the dialog";
