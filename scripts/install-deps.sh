@@ -12,7 +12,11 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libbench
           # Its toolkit tests read the shown cursor back through XFixes
           libxfixes-dev
           # The clipboard managers the program hands its clipboard to as it ends
-          xfce4-clipman parcellite)
+          xfce4-clipman parcellite
+          # The Wayland sessions of the end-to-end tests: headless GNOME (mutter, XWayland,
+          # the GNOME portal) and headless sway (the wlroots portal), PipeWire for screen casts
+          mutter xwayland sway pipewire pipewire-bin wireplumber xdg-desktop-portal
+          xdg-desktop-portal-gnome xdg-desktop-portal-wlr libglib2.0-bin util-linux)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

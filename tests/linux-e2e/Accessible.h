@@ -35,6 +35,8 @@ public:
     ~Accessible();
 
     explicit operator bool() const { return node_ != nullptr; }
+    // The node itself, for interfaces this class does not wrap (actions, selections).
+    AtspiAccessible* native() const { return node_; }
 
     std::string name() const;
     AtspiRole role() const;
