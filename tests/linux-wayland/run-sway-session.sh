@@ -25,17 +25,23 @@ if [ "${1:-}" = "--inside-bus" ]; then
     start_pipewire
 
     # sway runs the config's exec once it is up; that script writes down the session's
-    # names. sway refuses to run as root: then it runs as nobody, in the runtime folder
-    # (made its own) where it puts its sockets, while every other piece stays root.
-    names="$XDG_RUNTIME_DIR/sway-displays"
-    started="$XDG_RUNTIME_DIR/sway-started.sh"
+    # names. sway refuses to run as root: then it runs as nobody, with a runtime folder of
+    # its own for its sockets, while every other piece stays root and keeps the session's
+    # (the program under test, root without its permission override, must reach the
+    # accessibility bus there). Its Wayland socket is then named by its full path.
+    sway_runtime="$XDG_RUNTIME_DIR"
     as_sway_user=()
     if [ "$(id -u)" -eq 0 ]; then
         require setpriv util-linux
         require xhost x11-xserver-utils
         as_sway_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-        chown nobody:nogroup "$XDG_RUNTIME_DIR" && chmod o+x "$TMPDIR" ||
-            session_failed "cannot give the runtime folder to nobody"
+        sway_runtime="$TMPDIR/sway-runtime"
+        mkdir -m 0700 "$sway_runtime" && chown nobody:nogroup "$sway_runtime" && chmod o+x "$TMPDIR" ||
+            session_failed "cannot make a runtime folder for nobody"
+    fi
+    names="$sway_runtime/sway-displays"
+    started="$sway_runtime/sway-started.sh"
+    if [ "$(id -u)" -eq 0 ]; then
         # XWayland lets in its own user alone.
         echo 'xhost +si:localuser:root >/dev/null || exit 1' >"$started"
     fi
@@ -43,19 +49,20 @@ if [ "${1:-}" = "--inside-bus" ]; then
 printf 'WAYLAND_DISPLAY=%q\nDISPLAY=%q\nSWAYSOCK=%q\n' "$WAYLAND_DISPLAY" "$DISPLAY" "$SWAYSOCK" >"$1.part"
 mv "$1.part" "$1"
 STARTED
-    config="$XDG_RUNTIME_DIR/sway.config"
+    config="$sway_runtime/sway.config"
     cat >"$config" <<CONFIG
 xwayland enable
 output HEADLESS-1 resolution ${ZORBINKA_SWAY_OUTPUT:-1280x800} position 0 0
 exec bash $started $names
 CONFIG
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        start sway "${as_sway_user[@]}" sway --unsupported-gpu --config "$config"
+        start sway "${as_sway_user[@]}" env XDG_RUNTIME_DIR="$sway_runtime" sway --unsupported-gpu --config "$config"
     sway_pid=$started_pid
     wait_for sway $sway_pid "$TMPDIR/sway.log" 30 test -s "$names"
     # shellcheck disable=SC1090
     source "$names"
     [ -n "${WAYLAND_DISPLAY:-}" ] || session_failed "sway gave no Wayland display"
+    [ "${WAYLAND_DISPLAY:0:1}" = / ] || WAYLAND_DISPLAY="$sway_runtime/$WAYLAND_DISPLAY"
     [ -n "${DISPLAY:-}" ] || session_failed "sway started no XWayland"
     export WAYLAND_DISPLAY DISPLAY SWAYSOCK
     export_to_activated_services SWAYSOCK XDG_DESKTOP_PORTAL_DIR

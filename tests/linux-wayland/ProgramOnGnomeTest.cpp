@@ -1,0 +1,218 @@
+// The real program in a GNOME Wayland session, as a user meets it: its windows open
+// through XWayland, the desktop asks once which screens to share, and from then on the
+// fields follow the pointer over native Wayland windows on every monitor. Driven with
+// mutter's own input, read back through AT-SPI, the clipboard and the PipeWire graph.
+
+#include "linux-e2e/Clipboard.h"
+#include "linux-e2e/Poll.h"
+#include "linux-e2e/Program.h"
+#include "linux-e2e/Views.h"
+#include "linux-wayland/HarnessSession.h"
+#include "linux-wayland/MutterInput.h"
+#include "linux-wayland/PortalDialog.h"
+#include "linux-wayland/ProgramSession.h"
+#include "linux-wayland/WaylandBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <memory>
+
+namespace zorbinka::linux_wayland {
+namespace {
+
+using namespace std::chrono_literals;
+using linux_e2e::eventually;
+using linux_e2e::Program;
+using linux_e2e::Ui;
+using linux_e2e::View;
+
+class GnomeSession : public ::testing::Environment {
+public:
+    void SetUp() override { requireWaylandSession("run-gnome-session.sh", "org.gnome.Mutter.RemoteDesktop"); }
+};
+[[maybe_unused]] const auto* registered = ::testing::AddGlobalTestEnvironment(new GnomeSession);
+
+// A portal start, a first frame and XWayland's windows take longer than an X11 start.
+constexpr auto readingTimeout = 15s;
+
+// The two monitors' boards, the input, and a state folder of the suite's own: the cases
+// run in order, and a later one relies on the restore token an earlier one left.
+class ProgramOnGnome : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        bus_ = new SessionBus;
+        input_ = new MutterInput(*bus_);
+        state_ = new StateFolder;
+    }
+    static void TearDownTestSuite() {
+        delete state_;
+        delete input_;
+        delete bus_;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(input_->started()) << input_->failure();
+        ASSERT_EQ(input_->monitors().size(), 2u) << "the session is started with two monitors";
+        for (int monitor = 0; monitor < 2; ++monitor) {
+            boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
+            ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
+        }
+        // New windows open on the monitor the pointer is on: the first one, away from the
+        // second monitor's board.
+        ASSERT_TRUE(input_->moveTo(input_->monitors()[0].area.centre()));
+    }
+
+    // Starts the program and waits for its standard view.
+    std::unique_ptr<Program> startProgram() {
+        auto program = std::make_unique<Program>();
+        EXPECT_TRUE(program->installed());
+        EXPECT_TRUE(program->start(true, 30s)) << program->errorOutput();
+        return program;
+    }
+
+    // The point of a patch on a monitor's board that no window of the program covers.
+    Point uncovered(Ui& ui, int monitor, Patch patch) {
+        Point point = boards_[monitor]->centreOf(patch);
+        for (const View view : {View::Standard, View::Extended}) {
+            const linux_e2e::Accessible window = ui.window(view);
+            if (window && window.shown() && window.extents().contains(point))
+                point.y = window.extents().y + window.extents().height + 20;
+        }
+        return point;
+    }
+
+    // Moves the pointer onto a patch and waits for the view to show its reading.
+    Reading readingAt(Ui& ui, View view, int monitor, Patch patch) {
+        EXPECT_TRUE(input_->moveTo(uncovered(ui, monitor, patch)));
+        return eventually([&] { return ui.reading(view); }, expectedReading(patch), readingTimeout);
+    }
+
+    // Gives the view the keyboard, as a click on it does.
+    void focus(Ui& ui, View view) {
+        const linux_e2e::Rect area = ui.window(view).extents();
+        ASSERT_TRUE(input_->moveTo({area.x + area.width / 2, area.y + area.height - 6}));
+        ASSERT_TRUE(input_->click());
+        ASSERT_TRUE(linux_e2e::pollUntil([&] { return ui.window(view).has(ATSPI_STATE_ACTIVE); }, 10s));
+    }
+
+    static SessionBus* bus_;
+    static MutterInput* input_;
+    static StateFolder* state_;
+    std::unique_ptr<WaylandBoard> boards_[2];
+};
+
+SessionBus* ProgramOnGnome::bus_ = nullptr;
+MutterInput* ProgramOnGnome::input_ = nullptr;
+StateFolder* ProgramOnGnome::state_ = nullptr;
+
+TEST_F(ProgramOnGnome, TheFirstStartAsksOnceAndTheFieldsFollowThePointerOnEveryMonitor) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    EXPECT_EQ(dialog.monitorCount(), 2);
+    EXPECT_TRUE(dialog.remembers());
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+
+    // Both monitors, each where the desktop placed it.
+    for (const Patch patch : {MidPatch, WhitePatch, BluePatch})
+        EXPECT_EQ(readingAt(ui, View::Standard, 1, patch), expectedReading(patch)) << nameOfPatch(patch);
+    EXPECT_EQ(readingAt(ui, View::Standard, 0, RedPatch), expectedReading(RedPatch));
+
+    // A repaint under the still pointer is followed.
+    ASSERT_TRUE(boards_[0]->paint(RedPatch, patchRgb(GreenPatch)));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(GreenPatch), readingTimeout),
+              expectedReading(GreenPatch));
+
+    // F5 freezes the fields and pauses the streams; F6 follows again.
+    focus(ui, View::Standard);
+    ASSERT_TRUE(input_->moveTo(uncovered(ui, 1, MidPatch)));
+    const auto followed = linux_e2e::timed([&] {
+        EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+                  expectedReading(MidPatch));
+    });
+    ASSERT_TRUE(input_->key(XK_F5));
+    EXPECT_TRUE(linux_e2e::pollUntil([] { return programStreamState() == "idle" || programStreamState() == "suspended"; },
+                                     10s))
+        << "the program's stream is " << programStreamState();
+    ASSERT_TRUE(boards_[1]->paint(MidPatch, patchRgb(BlackPatch)));
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return ui.reading(View::Standard) == expectedReading(MidPatch); },
+                                    linux_e2e::watchPeriod(followed)));
+    ASSERT_TRUE(input_->key(XK_F6));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(BlackPatch), readingTimeout),
+              expectedReading(BlackPatch));
+    EXPECT_EQ(programStreamState(), "running");
+    EXPECT_TRUE(program->running());
+    EXPECT_EQ(program->errorOutput(), "");
+}
+
+TEST_F(ProgramOnGnome, ASecondStartAsksNothingAndReadsAtOnce) {
+    ASSERT_TRUE(state_->hasToken()) << "the first start left no restore token";
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch));
+    EXPECT_FALSE(dialog.isOpen());
+    EXPECT_TRUE(state_->hasToken());
+}
+
+TEST_F(ProgramOnGnome, TheExtendedViewMirrorsTheReadingAndCopiesWithOneClick) {
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch));
+    focus(ui, View::Standard);
+    ASSERT_TRUE(input_->key(XK_a, {XK_Control_L}));
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return ui.shown(View::Extended); }, 10s));
+    EXPECT_EQ(readingAt(ui, View::Extended, 1, BluePatch), expectedReading(BluePatch));
+    EXPECT_EQ(readingAt(ui, View::Extended, 1, MidPatch), expectedReading(MidPatch));
+
+    ASSERT_TRUE(linux_e2e::setClipboardText("before"));
+    const linux_e2e::Accessible copy = ui.copyPictureBeside(8);
+    ASSERT_TRUE(copy);
+    // The pointer leaves the board for the copy picture: whatever lies under it there is
+    // what the field holds when the click copies it.
+    ASSERT_TRUE(input_->moveTo(copy.extents().centre()));
+    ASSERT_TRUE(input_->click());
+    const std::string html = ui.reading(View::Extended).html;
+    EXPECT_EQ(eventually([] { return linux_e2e::clipboardText().value_or(""); }, html), html);
+    EXPECT_EQ(html.size(), 7u);
+}
+
+TEST_F(ProgramOnGnome, DecliningToShareGivesTheMessageAndTheProgramGoesOn) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.cancel());
+    EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky bylo odmítnuto")) << program->errorOutput();
+    EXPECT_TRUE(program->running());
+    EXPECT_NE(program->errorOutput().find("declined"), std::string::npos) << program->errorOutput();
+    // Asked once: no second dialog follows.
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !dialog.isOpen(); }, 2s));
+    EXPECT_FALSE(state_->hasToken());
+}
+
+TEST_F(ProgramOnGnome, SharingEndedByTheDesktopGivesTheMessageAndTheLastReadingStays) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch));
+    // The portal backend going away ends its screen cast sessions in mutter, as the
+    // desktop's own "stop sharing" does.
+    ASSERT_TRUE(endPortalBackend(*bus_));
+    EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky bylo ukončeno")) << program->errorOutput();
+    EXPECT_TRUE(program->running());
+    EXPECT_EQ(ui.reading(View::Standard), expectedReading(MidPatch));
+}
+
+} // namespace
+} // namespace zorbinka::linux_wayland
