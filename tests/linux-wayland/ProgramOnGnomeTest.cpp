@@ -72,29 +72,46 @@ protected:
         return program;
     }
 
-    // The point of a patch on a monitor's board that no window of the program covers.
-    Point uncovered(Ui& ui, int monitor, Patch patch) {
-        Point point = boards_[monitor]->centreOf(patch);
-        for (const View view : {View::Standard, View::Extended}) {
-            const linux_e2e::Accessible window = ui.window(view);
-            if (window && window.shown() && window.extents().contains(point))
-                point.y = window.extents().y + window.extents().height + 20;
+    // The first patch of a monitor's board whose centre lies clear of the program's
+    // windows and of the shadow mutter draws around them.
+    Patch clearPatch(Ui& ui, int monitor) {
+        constexpr int shadow = 80;
+        for (int patch = 0; patch < patchCount; ++patch) {
+            const Point centre = boards_[monitor]->centreOf(Patch(patch));
+            bool clear = true;
+            for (const View view : {View::Standard, View::Extended}) {
+                const linux_e2e::Accessible window = ui.window(view);
+                if (!window || !window.shown())
+                    continue;
+                const linux_e2e::Rect area = window.extents();
+                const linux_e2e::Rect around{area.x - shadow, area.y - shadow, area.width + 2 * shadow,
+                                             area.height + 2 * shadow};
+                clear = clear && !around.contains(centre);
+            }
+            if (clear)
+                return Patch(patch);
         }
-        return point;
+        ADD_FAILURE() << "the program's windows cover every patch of monitor " << monitor;
+        return RedPatch;
     }
 
     // Moves the pointer onto a patch and waits for the view to show its reading.
     Reading readingAt(Ui& ui, View view, int monitor, Patch patch) {
-        EXPECT_TRUE(input_->moveTo(uncovered(ui, monitor, patch)));
+        EXPECT_TRUE(input_->moveTo(boards_[monitor]->centreOf(patch)));
         return eventually([&] { return ui.reading(view); }, expectedReading(patch), readingTimeout);
     }
 
-    // Gives the view the keyboard, as a click on it does.
+    // Gives the view the keyboard, as a click into its #HTML field does. A window just
+    // shown may still be on its way to its place when the first click comes: the click is
+    // made again where the field is then.
     void focus(Ui& ui, View view) {
-        const linux_e2e::Rect area = ui.window(view).extents();
-        ASSERT_TRUE(input_->moveTo({area.x + area.width / 2, area.y + area.height - 6}));
-        ASSERT_TRUE(input_->click());
-        ASSERT_TRUE(linux_e2e::pollUntil([&] { return ui.window(view).has(ATSPI_STATE_ACTIVE); }, 10s));
+        bool active = false;
+        for (int attempt = 0; attempt < 5 && !active; ++attempt) {
+            ASSERT_TRUE(input_->moveTo(ui.field(view, 8).extents().centre()));
+            ASSERT_TRUE(input_->click());
+            active = linux_e2e::pollUntil([&] { return ui.window(view).has(ATSPI_STATE_ACTIVE); }, 2s);
+        }
+        ASSERT_TRUE(active);
     }
 
     static SessionBus* bus_;
@@ -121,16 +138,18 @@ TEST_F(ProgramOnGnome, TheFirstStartAsksOnceAndTheFieldsFollowThePointerOnEveryM
     // Both monitors, each where the desktop placed it.
     for (const Patch patch : {MidPatch, WhitePatch, BluePatch})
         EXPECT_EQ(readingAt(ui, View::Standard, 1, patch), expectedReading(patch)) << nameOfPatch(patch);
-    EXPECT_EQ(readingAt(ui, View::Standard, 0, RedPatch), expectedReading(RedPatch));
+    const Patch firstMonitorPatch = clearPatch(ui, 0);
+    EXPECT_EQ(readingAt(ui, View::Standard, 0, firstMonitorPatch), expectedReading(firstMonitorPatch));
 
     // A repaint under the still pointer is followed.
-    ASSERT_TRUE(boards_[0]->paint(RedPatch, patchRgb(GreenPatch)));
-    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(GreenPatch), readingTimeout),
-              expectedReading(GreenPatch));
+    const Patch repainted = firstMonitorPatch == GreenPatch ? RedPatch : GreenPatch;
+    ASSERT_TRUE(boards_[0]->paint(firstMonitorPatch, patchRgb(repainted)));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(repainted), readingTimeout),
+              expectedReading(repainted));
 
     // F5 freezes the fields and pauses the streams; F6 follows again.
     focus(ui, View::Standard);
-    ASSERT_TRUE(input_->moveTo(uncovered(ui, 1, MidPatch)));
+    ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(MidPatch)));
     const auto followed = linux_e2e::timed([&] {
         EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
                   expectedReading(MidPatch));
@@ -167,19 +186,20 @@ TEST_F(ProgramOnGnome, TheExtendedViewMirrorsTheReadingAndCopiesWithOneClick) {
     focus(ui, View::Standard);
     ASSERT_TRUE(input_->key(XK_a, {XK_Control_L}));
     ASSERT_TRUE(linux_e2e::pollUntil([&] { return ui.shown(View::Extended); }, 10s));
+    focus(ui, View::Extended);
     EXPECT_EQ(readingAt(ui, View::Extended, 1, BluePatch), expectedReading(BluePatch));
     EXPECT_EQ(readingAt(ui, View::Extended, 1, MidPatch), expectedReading(MidPatch));
 
+    // F5 holds the reading while the pointer goes to the copy picture, as a user copies.
+    ASSERT_TRUE(input_->key(XK_F5));
     ASSERT_TRUE(linux_e2e::setClipboardText("before"));
     const linux_e2e::Accessible copy = ui.copyPictureBeside(8);
     ASSERT_TRUE(copy);
-    // The pointer leaves the board for the copy picture: whatever lies under it there is
-    // what the field holds when the click copies it.
     ASSERT_TRUE(input_->moveTo(copy.extents().centre()));
     ASSERT_TRUE(input_->click());
-    const std::string html = ui.reading(View::Extended).html;
-    EXPECT_EQ(eventually([] { return linux_e2e::clipboardText().value_or(""); }, html), html);
-    EXPECT_EQ(html.size(), 7u);
+    EXPECT_EQ(eventually([] { return linux_e2e::clipboardText().value_or(""); }, std::string("#C86427")),
+              "#C86427");
+    EXPECT_EQ(ui.reading(View::Extended), expectedReading(MidPatch));
 }
 
 TEST_F(ProgramOnGnome, DecliningToShareGivesTheMessageAndTheProgramGoesOn) {
