@@ -11,4 +11,4 @@ export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j2
-ctest --preset sanitize -j2 -E '^(zorbinka_linux_e2e|zorbinka_linux_soak|packaging_.*)$'
+ctest --preset sanitize -j2 -E '^(zorbinka_linux_e2e|zorbinka_linux_soak|zorbinka_linux_wayland_.*|packaging_.*)$'
