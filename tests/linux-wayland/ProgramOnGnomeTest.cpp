@@ -217,6 +217,31 @@ TEST_F(ProgramOnGnome, DecliningToShareGivesTheMessageAndTheProgramGoesOn) {
     EXPECT_FALSE(state_->hasToken());
 }
 
+TEST_F(ProgramOnGnome, AProgramEndedWithTheDialogOpenStillLetsTheNextStartBeAsked) {
+    state_->clear();
+    {
+        auto program = startProgram();
+        PortalDialog dialog(*bus_);
+        ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    }
+    // The portal's backend may go down with the dialog, or leave it open for nobody: then
+    // the user closes it.
+    PortalDialog orphan(*bus_);
+    if (!linux_e2e::pollUntil([&] { return !orphan.isOpen(); }, 5s))
+        orphan.cancel();
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return !orphan.isOpen(); }, 10s));
+    // The next start is asked all the same, and reads.
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(30s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+    EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch))
+        << program->errorOutput() << "; stream " << programStreamState() << "; dialog open " << dialog.isOpen();
+    EXPECT_EQ(program->errorOutput(), "");
+}
+
 TEST_F(ProgramOnGnome, SharingEndedByTheDesktopGivesTheMessageAndTheLastReadingStays) {
     state_->clear();
     auto program = startProgram();
