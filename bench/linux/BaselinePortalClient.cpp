@@ -5,6 +5,8 @@
 // zorbinka_linux_baseline_portal [MAX_FPS]: the restore token lives where
 // $XDG_STATE_HOME says, as the program's does. Prints "granted" once the streams run,
 // then "#RRGGBB" on stdout whenever the pixel under the pointer changes.
+// zorbinka_linux_baseline_portal --tick-only: the same 10 ms timer with no portal and no
+// streams, which reads nothing: what any program that samples on a timer costs.
 
 #include "platform/gtk/PipeWireScreens.h"
 #include "platform/gtk/RestoreToken.h"
@@ -14,12 +16,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace zorbinka;
 using namespace zorbinka::gtk;
 
+namespace {
+
+int tickOnly() {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT_IDLE, 10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+    std::puts("ticking");
+    std::fflush(stdout);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--tick-only") == 0)
+        return tickOnly();
     const int maxFps = argc > 1 ? std::atoi(argv[1]) : PipeWireScreens::defaultMaxFramesPerSecond;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     std::unique_ptr<PipeWireScreens> screens;

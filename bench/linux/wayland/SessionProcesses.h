@@ -1,0 +1,32 @@
+#pragma once
+
+// The processes of the GNOME session the Wayland benchmark runs in, found by their
+// executables' names among the processes the session script started (the runner's
+// siblings) and their children (XWayland is mutter's). Only this session's: other
+// sessions on the same machine run the same programs.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorbinka::bench {
+
+struct SessionProcess {
+    std::string name;
+    pid_t id = 0;
+};
+
+// The session's mutter, Xwayland, pipewire, wireplumber, xdg-desktop-portal and
+// xdg-desktop-portal-gnome below `sessionShell`; those not found are missing from the list.
+std::vector<SessionProcess> findSessionProcesses(pid_t sessionShell);
+
+// The names of the session's processes that findSessionProcesses looks for.
+const std::vector<std::string>& sessionProcessNames();
+
+// The processor time of all these processes together; nothing once any has ended.
+std::optional<std::chrono::nanoseconds> processorTimeOf(const std::vector<pid_t>& processes);
+
+} // namespace zorbinka::bench
