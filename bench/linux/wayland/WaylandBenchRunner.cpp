@@ -20,7 +20,6 @@
 
 #include "ClientProcess.h"
 #include "FieldTextEvents.h"
-#include "LaunchedProcess.h"
 #include "SessionProcesses.h"
 
 #include "linux-e2e/Program.h"
@@ -139,6 +138,8 @@ enum State {
     PortalPointer,
     ProgramScreen,
     PortalScreen,
+    FieldsPointer,
+    FieldsScreen,
     ProgramLocked,
     stateCount
 };
@@ -146,7 +147,7 @@ enum State {
 constexpr const char* stateNames[stateCount] = {
     "program, pointer still",       "session with a bare tick, pointer still", "program, pointer moving",
     "bare portal client, pointer moving", "program, screen changing",        "bare portal client, screen changing",
-    "program, locked"};
+    "bare portal fields, pointer moving", "bare portal fields, screen changing", "program, locked"};
 
 struct Latencies {
     std::vector<double> repaint, move;
@@ -212,9 +213,11 @@ public:
             if (run % 2 == 0) {
                 runProgram();
                 runPortalClient();
+                runPortalFields();
                 runTick();
             } else {
                 runTick();
+                runPortalFields();
                 runPortalClient();
                 runProgram();
             }
@@ -256,7 +259,8 @@ public:
     void printRows() const;
 
 private:
-    static constexpr Patch stillPatch = RedPatch;
+    // Far from the top left corner, where the program's window opens.
+    static constexpr Patch stillPatch = GreenPatch;
 
     struct TextWatch {
         std::function<std::size_t()> mark;
@@ -281,14 +285,15 @@ private:
         return board_.paint(pointer_, colour);
     }
 
-    // The next patch along whose colour differs from the one under the pointer.
+    // The next patch along that the program's window leaves free and whose colour differs
+    // from the one under the pointer.
     Patch nextPatch() const {
         for (int step = 1; step < patchCount; ++step) {
             const Patch patch = Patch((pointer_ + step) % patchCount);
-            if (!(colours_[patch] == colours_[pointer_]))
+            if (!covered_[patch] && !(colours_[patch] == colours_[pointer_]))
                 return patch;
         }
-        return Patch((pointer_ + 1) % patchCount);
+        return pointer_;
     }
 
     // ---- Processor time ----
@@ -300,21 +305,20 @@ private:
     };
 
     template <typename Activity> std::optional<Share> shareOfCore(pid_t process, Activity activity) {
-        std::vector<pid_t> all = session_;
-        all.push_back(process);
-        const auto processBefore = processorTime(process);
-        const auto allBefore = processorTimeOf(all);
+        const auto processBefore = threadTimesOf({process});
+        const auto sessionBefore = threadTimesOf(session_);
         const auto start = Clock::now();
         activity(start + options_.window);
-        const auto processAfter = processorTime(process);
-        const auto allAfter = processorTimeOf(all);
+        const auto processAfter = threadTimesOf({process});
+        const auto sessionAfter = threadTimesOf(session_);
         const double seconds = duration<double>(Clock::now() - start).count();
-        if (!processBefore || !allBefore || !processAfter || !allAfter)
+        if (!processBefore || !sessionBefore || !processAfter || !sessionAfter)
             return std::nullopt;
         const auto percent = [&](std::chrono::nanoseconds used) {
             return 100.0 * duration<double>(used).count() / seconds;
         };
-        return Share{percent(*allAfter - *allBefore), percent(*processAfter - *processBefore)};
+        const double alone = percent(timeUsedBetween(*processBefore, *processAfter));
+        return Share{alone + percent(timeUsedBetween(*sessionBefore, *sessionAfter)), alone};
     }
 
     void add(State state, std::optional<Share> share) {
@@ -374,6 +378,12 @@ private:
             measureChanges(client->id(), PortalPointer, PortalScreen);
     }
 
+    void runPortalFields() {
+        auto client = startPortalClient(options_.caps.front(), true);
+        if (client)
+            measureChanges(client->id(), FieldsPointer, FieldsScreen);
+    }
+
     void runTick() {
         ClientProcess tick({besideThisProgram("zorbinka_linux_baseline_portal"), "--tick-only"}, {});
         if (!tick.waitForLine("ticking", 0, Clock::now() + 5s)) {
@@ -397,6 +407,8 @@ private:
         if (dialogAnswered_)
             note("the portal asked again although a restore token was kept");
         dialogAnswered_ = true;
+        // Closing takes a moment, in which the dialog still looks open but lists nothing.
+        linux_e2e::pollUntil([&] { return !dialog_.isOpen(); }, 10s);
         return true;
     }
 
@@ -427,31 +439,40 @@ private:
             },
             startDeadline);
         if (!ready) {
-            note("the program did not show the colour under the pointer: " + program->errorOutput());
+            note("the program did not show " + expected + " under the pointer but \"" +
+                 ui.field(View::Standard, 8).text() + "\" " + program->errorOutput());
             return nullptr;
         }
         noteWindowOnce(ui);
         return program;
     }
 
-    // Where the program's window lies, once: it must leave the patches' centres free.
+    // The patches whose centres the program's window covers are left out of the moves
+    // from its first start on (the window opens at the same place each time).
     void noteWindowOnce(linux_e2e::Ui& ui) {
         if (windowNoted_)
             return;
         windowNoted_ = true;
         const auto area = ui.window(View::Standard).extents();
-        note("program window at " + std::to_string(area.x) + "," + std::to_string(area.y) + " size " +
-             std::to_string(area.width) + "x" + std::to_string(area.height));
+        // Room for the title bar mutter draws above the window's content.
+        const linux_e2e::Rect framed{area.x - 8, area.y - 48, area.width + 16, area.height + 56};
         for (int patch = 0; patch < patchCount; ++patch)
-            if (area.contains(board_.centreOf(Patch(patch))))
-                note("the program's window covers the centre of patch " + nameOfPatch(Patch(patch)));
+            if (framed.contains(board_.centreOf(Patch(patch))))
+                covered_[patch] = true;
+        if (covered_[stillPatch])
+            note("the program's window covers the patch the pointer rests on");
     }
 
-    std::unique_ptr<ClientProcess> startPortalClient(int cap) {
+    // With `withFields`, in the bare GTK picker's window (without an accessibility bridge,
+    // as nothing reads it).
+    std::unique_ptr<ClientProcess> startPortalClient(int cap, bool withFields = false) {
         pointAt(stillPatch);
+        std::vector<std::string> command{besideThisProgram("zorbinka_linux_baseline_portal")};
+        if (withFields)
+            command.push_back("--fields");
+        command.push_back(std::to_string(cap));
         auto client = std::make_unique<ClientProcess>(
-            std::vector<std::string>{besideThisProgram("zorbinka_linux_baseline_portal"), std::to_string(cap)},
-            std::vector<std::string>{});
+            command, withFields ? std::vector<std::string>{"NO_AT_BRIDGE=1"} : std::vector<std::string>{});
         const auto deadline = Clock::now() + startDeadline;
         const std::string expected = htmlOf(colours_[pointer_]);
         while (Clock::now() < deadline && client->running()) {
@@ -538,6 +559,7 @@ private:
     unsigned repaints_ = 0;
     bool dialogAnswered_ = false;
     bool windowNoted_ = false;
+    std::array<bool, patchCount> covered_{};
     Figures figures_;
 };
 
@@ -565,7 +587,14 @@ void WaylandBench::printRows() const {
     row(("Wayland: screen changing every 80 ms, against a bare portal client at " + cap + " (process + session)")
             .c_str(),
         total[ProgramScreen], total[PortalScreen], "% core", "ratio", 1.2);
-    // Not goals: where the time goes.
+    // Not goals: where the time goes. Showing a reading in a window costs the compositor
+    // a frame of its own, which the bare client without a window never pays.
+    row("Wayland: pointer moving, against the bare portal client showing the colour in bare GTK fields "
+        "(process + session)",
+        total[ProgramPointer], total[FieldsPointer], "% core", "none", 0);
+    row("Wayland: screen changing, against the bare portal client showing the colour in bare GTK fields "
+        "(process + session)",
+        total[ProgramScreen], total[FieldsScreen], "% core", "none", 0);
     row("Wayland: pointer still, processes alone, against a bare 10 ms tick", process[ProgramStill],
         process[TickStill], "% core", "none", 0);
     row("Wayland: pointer moving, processes alone, against a bare portal client", process[ProgramPointer],
