@@ -32,7 +32,8 @@ namespace {
 int tickOnly() {
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_timeout_add_full(
-        G_PRIORITY_DEFAULT_IDLE, 10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+        G_PRIORITY_DEFAULT_IDLE, 10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr,
+        nullptr);
     std::puts("ticking");
     std::fflush(stdout);
     g_main_loop_run(loop);
@@ -89,17 +90,17 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     ScreenCastPortal portal(
         restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()),
-        ScreenCastPortal::Events{
-            [&](int fd, std::vector<SharedMonitor> monitors) {
-                screens = std::make_unique<PipeWireScreens>(fd, monitors, [&] { g_main_loop_quit(loop); }, maxFps);
-                std::puts("granted");
-                std::fflush(stdout);
-            },
-            [&](ScreenCastFailure, const std::string& detail) {
-                std::fprintf(stderr, "baseline portal client: %s\n", detail.c_str());
-                exitCode = 1;
-                g_main_loop_quit(loop);
-            }});
+        ScreenCastPortal::Events{[&](int fd, std::vector<SharedMonitor> monitors) {
+                                     screens = std::make_unique<PipeWireScreens>(
+                                         fd, monitors, [&] { g_main_loop_quit(loop); }, maxFps);
+                                     std::puts("granted");
+                                     std::fflush(stdout);
+                                 },
+                                 [&](ScreenCastFailure, const std::string& detail) {
+                                     std::fprintf(stderr, "baseline portal client: %s\n", detail.c_str());
+                                     exitCode = 1;
+                                     g_main_loop_quit(loop);
+                                 }});
     portal.start(nullptr);
 
     struct Tick {

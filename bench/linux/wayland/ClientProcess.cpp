@@ -12,7 +12,8 @@ extern char** environ;
 
 namespace zorbinka::bench {
 
-ClientProcess::ClientProcess(const std::vector<std::string>& command, const std::vector<std::string>& environment) {
+ClientProcess::ClientProcess(const std::vector<std::string>& command,
+                             const std::vector<std::string>& environment) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;

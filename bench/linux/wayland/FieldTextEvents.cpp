@@ -66,8 +66,8 @@ bool runMainContextUntil(const std::function<bool()>& done, std::chrono::steady_
         if (left <= 0)
             return false;
         // The timeout only wakes the blocking iteration at the deadline.
-        const guint wake = g_timeout_add(static_cast<guint>(left) + 1, [](gpointer) { return G_SOURCE_REMOVE; },
-                                         nullptr);
+        const guint wake = g_timeout_add(
+            static_cast<guint>(left) + 1, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
         g_main_context_iteration(nullptr, TRUE);
         if (GSource* source = g_main_context_find_source_by_id(nullptr, wake))
             g_source_destroy(source);

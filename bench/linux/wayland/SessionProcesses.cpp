@@ -65,8 +65,8 @@ bool descendsFrom(pid_t pid, pid_t ancestor, const std::map<pid_t, pid_t>& paren
 } // namespace
 
 const std::vector<std::string>& sessionProcessNames() {
-    static const std::vector<std::string> names{"mutter",      "Xwayland",           "pipewire",
-                                                "wireplumber", "xdg-desktop-portal", "xdg-desktop-portal-gnome"};
+    static const std::vector<std::string> names{
+        "mutter", "Xwayland", "pipewire", "wireplumber", "xdg-desktop-portal", "xdg-desktop-portal-gnome"};
     return names;
 }
 
@@ -110,7 +110,8 @@ std::chrono::nanoseconds timeUsedBetween(const ThreadTimes& before, const Thread
     std::chrono::nanoseconds used{0};
     for (const auto& [thread, time] : after) {
         const auto earlier = before.find(thread);
-        used += earlier == before.end() ? time : std::max(time - earlier->second, std::chrono::nanoseconds{0});
+        used +=
+            earlier == before.end() ? time : std::max(time - earlier->second, std::chrono::nanoseconds{0});
     }
     return used;
 }

@@ -144,10 +144,15 @@ enum State {
     stateCount
 };
 
-constexpr const char* stateNames[stateCount] = {
-    "program, pointer still",       "session with a bare tick, pointer still", "program, pointer moving",
-    "bare portal client, pointer moving", "program, screen changing",        "bare portal client, screen changing",
-    "bare portal fields, pointer moving", "bare portal fields, screen changing", "program, locked"};
+constexpr const char* stateNames[stateCount] = {"program, pointer still",
+                                                "session with a bare tick, pointer still",
+                                                "program, pointer moving",
+                                                "bare portal client, pointer moving",
+                                                "program, screen changing",
+                                                "bare portal client, screen changing",
+                                                "bare portal fields, pointer moving",
+                                                "bare portal fields, screen changing",
+                                                "program, locked"};
 
 struct Latencies {
     std::vector<double> repaint, move;
@@ -236,8 +241,8 @@ public:
                 continue;
             }
             TextWatch watch{[&] { return events.count(); },
-                            [&](const std::string& text, std::size_t from, Clock::time_point deadline)
-                                -> std::optional<Clock::time_point> {
+                            [&](const std::string& text, std::size_t from,
+                                Clock::time_point deadline) -> std::optional<Clock::time_point> {
                                 const auto change = events.waitFor(text, from, deadline);
                                 return change ? std::optional(change->arrived) : std::nullopt;
                             }};
@@ -248,8 +253,8 @@ public:
         if (!client)
             return;
         TextWatch watch{[&] { return client->lineCount(); },
-                        [&](const std::string& text, std::size_t from, Clock::time_point deadline)
-                            -> std::optional<Clock::time_point> {
+                        [&](const std::string& text, std::size_t from,
+                            Clock::time_point deadline) -> std::optional<Clock::time_point> {
                             const auto line = client->waitForLine(text, from, deadline);
                             return line ? std::optional(line->arrived) : std::nullopt;
                         }};
@@ -276,7 +281,8 @@ private:
     Rgb nextRepaintColour() {
         // Steps that never come back to a colour soon and never hit a patch's own.
         ++repaints_;
-        return {int((repaints_ * 53 + 17) % 256), int((repaints_ * 97 + 71) % 256), int((repaints_ * 29 + 151) % 256)};
+        return {int((repaints_ * 53 + 17) % 256), int((repaints_ * 97 + 71) % 256),
+                int((repaints_ * 29 + 151) % 256)};
     }
 
     bool repaintUnderPointer() {
@@ -496,7 +502,8 @@ private:
         // A reading taken before the key arrived may still come: give the key its time.
         std::this_thread::sleep_for(200ms);
         pointAt(nextPatch());
-        const bool held = linux_e2e::holdsFor([&] { return ui.field(View::Standard, 8).text() == locked; }, 500ms);
+        const bool held =
+            linux_e2e::holdsFor([&] { return ui.field(View::Standard, 8).text() == locked; }, 500ms);
         if (!held)
             note("F5 did not lock the reading: the locked figure is left out");
         pointAt(stillPatch);
@@ -568,10 +575,10 @@ void latencyRows(const char* kind, const std::vector<double>& program, const std
     char what[200];
     const std::string capText = std::to_string(cap) + " fps" + (withBaseline ? " (default)" : "");
     for (const auto& [name, share] : {std::pair{"median", 0.5}, std::pair{"90th percentile", 0.9}}) {
-        std::snprintf(what, sizeof what, "Wayland: latency from %s to the HTML text, %s, cap %s%s", kind, name,
-                      capText.c_str(), withBaseline ? ", against the bare portal client" : "");
-        figureRow(what, percentile(program, share), withBaseline ? percentile(portal, share) : std::nullopt, "ms",
-                  "none", 0);
+        std::snprintf(what, sizeof what, "Wayland: latency from %s to the HTML text, %s, cap %s%s", kind,
+                      name, capText.c_str(), withBaseline ? ", against the bare portal client" : "");
+        figureRow(what, percentile(program, share), withBaseline ? percentile(portal, share) : std::nullopt,
+                  "ms", "none", 0);
     }
 }
 
@@ -581,10 +588,12 @@ void WaylandBench::printRows() const {
     const std::string cap = std::to_string(options_.caps.front()) + " fps";
     row("Wayland: pointer still, against the session with a bare 10 ms tick (process + session)",
         total[ProgramStill], total[TickStill], "% core", "ratio", 1.0);
-    row(("Wayland: pointer moving every 80 ms, against a bare portal client at " + cap + " (process + session)")
+    row(("Wayland: pointer moving every 80 ms, against a bare portal client at " + cap +
+         " (process + session)")
             .c_str(),
         total[ProgramPointer], total[PortalPointer], "% core", "ratio", 1.2);
-    row(("Wayland: screen changing every 80 ms, against a bare portal client at " + cap + " (process + session)")
+    row(("Wayland: screen changing every 80 ms, against a bare portal client at " + cap +
+         " (process + session)")
             .c_str(),
         total[ProgramScreen], total[PortalScreen], "% core", "ratio", 1.2);
     // Not goals: where the time goes. Showing a reading in a window costs the compositor
@@ -611,8 +620,8 @@ void WaylandBench::printRows() const {
         const Latencies none;
         const Latencies& program = found == figures_.program.end() ? none : found->second;
         char samples[160];
-        std::snprintf(samples, sizeof samples, "latency at cap %d fps: %zu repaints, %zu moves, %d missed", capFps,
-                      program.repaint.size(), program.move.size(), program.missed);
+        std::snprintf(samples, sizeof samples, "latency at cap %d fps: %zu repaints, %zu moves, %d missed",
+                      capFps, program.repaint.size(), program.move.size(), program.missed);
         note(samples);
         note("  repaint samples (ms): " + listOf(program.repaint));
         note("  move samples (ms): " + listOf(program.move));
@@ -643,7 +652,8 @@ int run(int argc, char** argv) {
     note(settings);
     // One private restore token for the program and the bare client: the first start
     // answers the dialog, the later ones are granted without asking.
-    std::string stateHome = (std::filesystem::temp_directory_path() / "zorbinka-wayland-bench.XXXXXX").string();
+    std::string stateHome =
+        (std::filesystem::temp_directory_path() / "zorbinka-wayland-bench.XXXXXX").string();
     if (!mkdtemp(stateHome.data())) {
         note("no folder for the restore token");
         return 1;
