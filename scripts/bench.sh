@@ -3,22 +3,28 @@
 # real zorbinka.exe under Wine in the states a user leaves it in, its start-up, size and
 # memory, each beside a bare baseline program measured in the same run. The Linux half:
 # the native program's processor time plus the X server's, start-up, memory and sizes
-# beside bare Xlib and GTK baselines on an Xvfb of the runner's own. Both print the
-# native colour conversion figures from Google Benchmark. Figures are medians of
+# beside bare Xlib and GTK baselines on an Xvfb of the runner's own; then the same
+# program in a headless GNOME Wayland session (tests/linux-wayland/run-gnome-session.sh),
+# where it reads the screen through the ScreenCast portal: processor time with the
+# session's, beside a bare portal client, and the latency of its readings. Both halves
+# print the native colour conversion figures from Google Benchmark. Figures are medians of
 # several runs; a missed goal is marked "over" but does not fail the script.
 #
-#   scripts/bench.sh [--windows-only | --linux-only] [--stand-in | --program=PATH]
-#                    [--seconds=S] [--runs=N] [--startups=N]
+#   scripts/bench.sh [--windows-only | --linux-only | --wayland-only]
+#                    [--stand-in | --program=PATH] [--seconds=S] [--runs=N] [--startups=N]
 #
-# --seconds, --runs and --startups go to both runners (defaults: 5 s per state, 3 runs,
-# 9 start-ups). --program names the native executable to measure (default: the native
+# --seconds, --runs and --startups go to all runners (defaults: 5 s per state, 3 runs,
+# 9 start-ups; the Wayland runner's own default is 3 s per state, for a part of about
+# three minutes). --program names the native executable to measure (default: the native
 # build's bin/zorbinka); --stand-in, or a native build without the zorbinka target,
-# measures the start-up baseline sampling every tick in its place.
+# measures the start-up baseline sampling every tick in its place, and leaves the Wayland
+# part out. --wayland-only runs the Wayland part alone.
 # ZORBINKA_BENCH_NATIVE_DIR and ZORBINKA_BENCH_WINDOWS_DIR choose the build folders
 # (default: those of the native and windows presets), ZORBINKA_BENCH_WINEPREFIX the
 # Wine prefix (default: build/wine-bench). The runners' single runs are kept in
-# bench-records.txt in the Windows build folder and bench-linux-records.txt in the
-# native one.
+# bench-records.txt in the Windows build folder and bench-linux-records.txt and
+# bench-wayland-records.txt (with the session's own output in bench-wayland-session.log)
+# in the native one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -28,30 +34,39 @@ export WINEPREFIX="${ZORBINKA_BENCH_WINEPREFIX:-$root/build/wine-bench}"
 
 run_windows=1
 run_linux=1
+run_x11=1
+only=""
 runner_args=()
 linux_args=()
 for arg in "$@"; do
     case "$arg" in
-    --windows-only) run_linux=0 ;;
-    --linux-only) run_windows=0 ;;
+    --windows-only | --linux-only | --wayland-only)
+        if [ -n "$only" ] && [ "$only" != "$arg" ]; then
+            echo "bench.sh: $only and $arg exclude each other" >&2
+            exit 2
+        fi
+        only="$arg" ;;
     --stand-in | --program=*) linux_args+=("$arg") ;;
     *) runner_args+=("$arg") ;;
     esac
 done
-if [ "$run_windows" = 0 ] && [ "$run_linux" = 0 ]; then
-    echo "bench.sh: --windows-only and --linux-only exclude each other" >&2
-    exit 2
-fi
+case "$only" in
+--windows-only) run_linux=0 ;;
+--linux-only) run_windows=0 ;;
+--wayland-only) run_windows=0 run_x11=0 ;;
+esac
 
 scripts/install-deps.sh
 
 records="$windows_dir/bench-records.txt"
 native_records="$native_dir/bench-records.txt"
 linux_records="$native_dir/bench-linux-records.txt"
+wayland_records="$native_dir/bench-wayland-records.txt"
+wayland_log="$native_dir/bench-wayland-session.log"
 
 echo "== Building" >&2
 cmake --preset native -B "$native_dir" >/dev/null
-cmake --build "$native_dir" -j2 --target zorbinka_color_bench >/dev/null
+[ "$run_x11" = 0 ] || cmake --build "$native_dir" -j2 --target zorbinka_color_bench >/dev/null
 if [ "$run_windows" = 1 ]; then
     cmake --preset windows -B "$windows_dir" -DZORBINKA_BUILD_BENCHMARKS=ON >/dev/null
     cmake --build "$windows_dir" -j2 --target zorbinka_bench_runner >/dev/null
@@ -59,9 +74,12 @@ fi
 
 # Native conversion figures: the medians of five repetitions, in nanoseconds per colour
 # of processor time. Google Benchmark writes the "per_colour" counter in seconds.
-echo "== Native colour conversion benchmark" >&2
+# (Left out of a Wayland part run alone.)
 color_bench="$native_dir/bench/zorbinka_color_bench"
-if [ -x "$color_bench" ]; then
+[ "$run_x11" = 1 ] && echo "== Native colour conversion benchmark" >&2
+if [ "$run_x11" = 0 ]; then
+    : >"$native_records"
+elif [ -x "$color_bench" ]; then
     "$color_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_format=csv 2>/dev/null |
         awk -F, '
@@ -111,8 +129,6 @@ stripped_kibibytes() {
 }
 
 if [ "$run_linux" = 1 ]; then
-    echo "== Native Linux measurements (about two minutes with the default options)" >&2
-    : >"$linux_records"
     # Listed once: grep -q on the pipe would end the listing early.
     native_targets="$(cmake --build "$native_dir" --target help)"
     program=""
@@ -132,6 +148,11 @@ if [ "$run_linux" = 1 ]; then
             linux_args+=(--stand-in)
         fi ;;
     esac
+fi
+
+if [ "$run_linux" = 1 ] && [ "$run_x11" = 1 ]; then
+    echo "== Native Linux measurements on X11 (about two minutes with the default options)" >&2
+    : >"$linux_records"
     if grep -q '^zorbinka_linux_bench_runner:' <<<"$native_targets"; then
         cmake --build "$native_dir" -j2 --target zorbinka_linux_bench_runner >/dev/null
         "$native_dir/bin/zorbinka_linux_bench_runner" "${runner_args[@]}" "${linux_args[@]}" >"$linux_records" ||
@@ -158,6 +179,28 @@ if [ "$run_linux" = 1 ]; then
             "$(dpkg-deb -f "$package" Installed-Size)" >>"$linux_records"
     fi
     tables+=("$linux_records")
+fi
+
+# ---- The Wayland part of the Linux half ----
+# Its own GNOME session: mutter headless on one 1280 x 800 monitor with XWayland,
+# PipeWire, the portal with its GNOME backend and the accessibility bus.
+if [ "$run_linux" = 1 ]; then
+    echo "== Native Linux measurements in a GNOME Wayland session (about three minutes)" >&2
+    : >"$wayland_records"
+    if [ -z "$program" ] || [ ! -x "$program" ]; then
+        echo "# the Wayland part measures the real program only: no program to measure" >"$wayland_records"
+    elif ! grep -q '^zorbinka_linux_wayland_bench_runner:' <<<"$native_targets"; then
+        echo "# the native build has no Wayland runner (it needs the Wayland tests' driver)" >"$wayland_records"
+    else
+        cmake --build "$native_dir" -j2 --target zorbinka_linux_wayland_bench_runner >/dev/null
+        if ! ZORBINKA_WAYLAND_MONITORS=1280x800 bash tests/linux-wayland/run-gnome-session.sh \
+            "$native_dir/bin/zorbinka_linux_wayland_bench_runner" "${runner_args[@]}" "--program=$program" \
+            >"$wayland_records" 2>"$wayland_log"; then
+            echo "# the Wayland runner stopped early (its session's output: $wayland_log)" >>"$wayland_records"
+            tail -n 5 "$wayland_log" >&2
+        fi
+    fi
+    tables+=("$wayland_records")
 fi
 
 # ---- The table ----

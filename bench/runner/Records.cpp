@@ -38,8 +38,13 @@ void row(const char* what, const std::vector<double>& program, const std::vector
          const char* unit, const char* goalKind, double goal) {
     note(std::string(what) + ": program runs " + listOf(program) +
          (baseline.empty() ? "" : "; baseline runs " + listOf(baseline)));
-    std::printf("row\t%s\t%s\t%s\t%s\t%s\t%g\n", what, figure(median(program)).c_str(),
-                figure(median(baseline)).c_str(), unit, goalKind, goal);
+    figureRow(what, median(program), median(baseline), unit, goalKind, goal);
+}
+
+void figureRow(const char* what, std::optional<double> program, std::optional<double> baseline,
+               const char* unit, const char* goalKind, double goal) {
+    std::printf("row\t%s\t%s\t%s\t%s\t%s\t%g\n", what, figure(program).c_str(), figure(baseline).c_str(),
+                unit, goalKind, goal);
     std::fflush(stdout);
 }
 

@@ -7,6 +7,7 @@
 //
 // with the medians of the single runs, which a note lists first.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,10 @@ void note(const std::string& text);
 // `baseline` may be empty: the figure has none, and the record says "-".
 void row(const char* what, const std::vector<double>& program, const std::vector<double>& baseline,
          const char* unit, const char* goalKind, double goal);
+
+// A record of figures worked out already (a percentile of samples a note listed); an
+// empty value prints "-".
+void figureRow(const char* what, std::optional<double> program, std::optional<double> baseline,
+               const char* unit, const char* goalKind, double goal);
 
 } // namespace zorbinka::bench
