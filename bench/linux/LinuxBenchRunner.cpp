@@ -16,6 +16,7 @@
 #include "BenchScreen.h"
 #include "ChildServer.h"
 #include "LaunchedProcess.h"
+#include "linux/CommandLine.h"
 #include "runner/ProcStat.h"
 #include "runner/Records.h"
 
@@ -48,21 +49,11 @@ struct Options {
     bool standIn = false;
 };
 
-std::filesystem::path besideThisProgram(const char* name) {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name;
-}
-
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* name) -> std::optional<std::string> {
-            const std::string prefix = std::string(name) + "=";
-            if (arg.rfind(prefix, 0) != 0)
-                return std::nullopt;
-            return arg.substr(prefix.size());
-        };
+        auto value = [&](const char* name) { return optionValue(arg, name); };
         if (const auto seconds = value("--seconds"))
             options.window = milliseconds(static_cast<long long>(std::atof(seconds->c_str()) * 1000));
         else if (const auto runs = value("--runs"))

@@ -27,6 +27,7 @@
 #include "linux-wayland/MutterInput.h"
 #include "linux-wayland/PortalDialog.h"
 #include "linux-wayland/WaylandBoard.h"
+#include "linux/CommandLine.h"
 #include "runner/ProcStat.h"
 #include "runner/Records.h"
 
@@ -69,21 +70,11 @@ struct Options {
     std::string program;
 };
 
-std::filesystem::path besideThisProgram(const char* name) {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / name;
-}
-
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](const char* name) -> std::optional<std::string> {
-            const std::string prefix = std::string(name) + "=";
-            if (arg.rfind(prefix, 0) != 0)
-                return std::nullopt;
-            return arg.substr(prefix.size());
-        };
+        auto value = [&](const char* name) { return optionValue(arg, name); };
         if (const auto seconds = value("--seconds"))
             options.window = milliseconds(static_cast<long long>(std::atof(seconds->c_str()) * 1000));
         else if (const auto runs = value("--runs"))
