@@ -26,7 +26,9 @@ done
 for script in run-gnome-session.sh run-sway-session.sh; do
     start=$(date +%s.%N)
     ZORBINKA_SESSION_READY_FILE="$scratch/ready" "$here/$script" bash -c '
-        [ -n "$WAYLAND_DISPLAY" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || exit 10
+        socket="$WAYLAND_DISPLAY"
+        [ "${socket:0:1}" = / ] || socket="$XDG_RUNTIME_DIR/$socket"
+        [ -n "$WAYLAND_DISPLAY" ] && [ -S "$socket" ] || exit 10
         [ "$(stat -c %a "$XDG_RUNTIME_DIR")" = 700 ] || exit 11
         xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 || exit 12
         [ -n "$XDG_CURRENT_DESKTOP" ] && [ -d "$HOME" ] || exit 13
