@@ -40,6 +40,17 @@ struct FontSpec {
     bool underline = false;
 };
 
+// What a timer waits for between its events. Every toolkit can run a timer on its
+// interval; one that can be told of the changes named here runs the timer on them instead,
+// never more often than its interval (Windows runs every timer on its interval).
+enum class TimerPace {
+    Interval,
+    // The pointer moved or the screen's contents changed.
+    ScreenChanges,
+    // A control outside this timer's own events changed what it shows.
+    ControlChanges,
+};
+
 inline constexpr int noContainer = -1;
 inline constexpr int noTabStop = -1;
 
@@ -67,6 +78,7 @@ struct ControlSpec {
     Picture picture = Picture::None;
     bool handPointer = false; // the pointing-hand cursor over the control
     int interval = 0;         // timer, milliseconds
+    TimerPace pace = TimerPace::Interval;
 };
 
 struct Shortcut {

@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/RestoreToken.h"
+#include "platform/gtk/ScreenChangeEvents.h"
 #include "platform/gtk/WaylandApi.h"
 #include "platform/gtk/X11Api.h"
 
@@ -37,6 +38,18 @@ int main(int argc, char** argv) {
         gtk::WaylandApi api(gdk_display_get_default(), toolkit,
                             gtk::restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()));
         return runProgram(toolkit, api);
+    }
+    // On X11 the standard view reads when the server says the pointer moved or the screen
+    // changed, and sleeps otherwise; a server without the extensions for that is read
+    // every 10 ms.
+    if (auto events = gtk::ScreenChangeEvents::attach(gdk_display_get_default())) {
+        toolkit.readOnScreenChanges(std::move(events));
+        std::fputs("zorbinka: reading the screen when the pointer moves or the screen changes "
+                   "(XInput 2.2 and DAMAGE)\n",
+                   stderr);
+    } else {
+        std::fputs("zorbinka: reading the screen every 10 ms (the X server lacks XInput 2.2 or DAMAGE)\n",
+                   stderr);
     }
     gtk::X11Api api(gdk_display_get_default(), &toolkit);
     return runProgram(toolkit, api);

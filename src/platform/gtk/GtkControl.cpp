@@ -65,12 +65,16 @@ void GtkControl::setText(std::string_view text) {
     // so nothing is laid out or repainted and a selection stays.
     switch (spec_.kind) {
     case tk::ControlKind::TextBox:
-        if (value != gtk_entry_get_text(GTK_ENTRY(widget_)))
+        if (value != gtk_entry_get_text(GTK_ENTRY(widget_))) {
             gtk_entry_set_text(GTK_ENTRY(widget_), value.c_str());
+            form_.toolkit().controlChanged();
+        }
         break;
     case tk::ControlKind::Label:
-        if (GTK_IS_LABEL(widget_) && value != gtk_label_get_text(GTK_LABEL(widget_)))
+        if (GTK_IS_LABEL(widget_) && value != gtk_label_get_text(GTK_LABEL(widget_))) {
             gtk_label_set_text(GTK_LABEL(widget_), value.c_str());
+            form_.toolkit().controlChanged();
+        }
         break;
     case tk::ControlKind::Frame:
         gtk_frame_set_label(GTK_FRAME(widget_), value.empty() ? nullptr : value.c_str());
@@ -117,6 +121,7 @@ void GtkControl::setBackColor(ColorValue color) {
     if (color == backColor_)
         return;
     backColor_ = color;
+    form_.toolkit().controlChanged();
     // A stored colour and a redraw: no style is parsed per tick.
     if (spec_.kind == tk::ControlKind::Frame)
         form_.redrawPanels();
@@ -145,36 +150,89 @@ void GtkControl::setFocus() {
         gtk_widget_grab_focus(widget_);
 }
 
+bool GtkControl::pacedByChanges() const {
+    switch (spec_.pace) {
+    case tk::TimerPace::ControlChanges:
+        return true;
+    case tk::TimerPace::ScreenChanges:
+        return form_.toolkit().readsOnScreenChanges();
+    case tk::TimerPace::Interval:
+        break;
+    }
+    return false;
+}
+
 void GtkControl::startTimer() {
     if (timerRunning_)
         return;
     timerRunning_ = true;
+    paced_ = pacedByChanges();
+    if (paced_) {
+        form_.toolkit().pacedTimerStarted(*this);
+        return;
+    }
     const guint interval = static_cast<guint>(tk::effectiveTimerInterval(spec_.interval));
     timerSource_ = g_timeout_add_full(timerPriority, interval, onTimerTick, this, nullptr);
 }
 
 void GtkControl::stopTimer() {
+    const bool wasPaced = timerRunning_ && paced_;
     timerRunning_ = false;
-    if (timerSource_)
-        g_source_remove(timerSource_);
-    if (firstTickSource_)
-        g_source_remove(firstTickSource_);
-    timerSource_ = firstTickSource_ = 0;
+    for (guint* source : {&timerSource_, &firstTickSource_, &pacedSource_}) {
+        if (*source)
+            g_source_remove(*source);
+        *source = 0;
+    }
+    if (wasPaced)
+        form_.toolkit().pacedTimerStopped(*this);
+}
+
+void GtkControl::requestTick() {
+    if (!timerRunning_ || !paced_ || pacedSource_ || firstTickSource_)
+        return;
+    const gint64 interval = tk::effectiveTimerInterval(spec_.interval) * G_GINT64_CONSTANT(1000);
+    const gint64 wait = lastTickUs_ + interval - g_get_monotonic_time();
+    pacedSource_ = wait <= 0 ? g_idle_add_full(timerPriority, onPacedTick, this, nullptr)
+                             : g_timeout_add_full(timerPriority, static_cast<guint>((wait + 999) / 1000),
+                                                  onPacedTick, this, nullptr);
+}
+
+void GtkControl::tick() {
+    lastTickUs_ = g_get_monotonic_time();
+    // The handler may stop this timer or destroy the form: nothing of this object is
+    // touched after it, and the toolkit outlives it.
+    GtkToolkit& toolkit = form_.toolkit();
+    if (paced_ && spec_.pace == tk::TimerPace::ScreenChanges) {
+        toolkit.screenTickStarting();
+        form_.ticked(*this);
+    } else if (paced_) {
+        toolkit.controlTickStarting();
+        form_.ticked(*this);
+        toolkit.controlTickEnded();
+    } else {
+        form_.ticked(*this);
+    }
 }
 
 gboolean GtkControl::onTimerTick(gpointer self) {
     // Should the handler stop this timer or destroy the form, the source is gone and
     // what is returned here no longer matters.
-    auto* control = static_cast<GtkControl*>(self);
-    control->form_.ticked(*control);
+    static_cast<GtkControl*>(self)->tick();
     return G_SOURCE_CONTINUE;
+}
+
+gboolean GtkControl::onPacedTick(gpointer self) {
+    auto* control = static_cast<GtkControl*>(self);
+    control->pacedSource_ = 0;
+    control->tick();
+    return G_SOURCE_REMOVE;
 }
 
 gboolean GtkControl::onFirstTick(gpointer self) {
     auto* control = static_cast<GtkControl*>(self);
     control->firstTickSource_ = 0;
     if (control->timerRunning_)
-        control->form_.ticked(*control);
+        control->tick();
     return G_SOURCE_REMOVE;
 }
 
@@ -401,8 +459,9 @@ bool GtkControl::createRowCaption(GtkWidget* eventBox) {
 void GtkControl::startAsLaidOut() {
     if (spec_.kind != tk::ControlKind::Timer || !spec_.enabled)
         return;
-    startTimer();
+    // The first event is due before anything a paced start would ask for.
     firstTickSource_ = g_idle_add_full(firstTickPriority, onFirstTick, this, nullptr);
+    startTimer();
 }
 
 void GtkControl::forgetWidgets() {

@@ -40,7 +40,11 @@ public:
     // The widget that shows the text or takes the input.
     GtkWidget* widget() const { return widget_; }
     // The main loop's source behind a running timer, 0 for none.
-    guint timerSource() const { return timerSource_; }
+    guint timerSource() const { return timerSource_ ? timerSource_ : pacedSource_; }
+    GtkForm& form() const { return form_; }
+    // A timer paced by changes: an event as soon as its interval since the last allows
+    // (one, however many changes come before it).
+    void requestTick();
 
     // Makes the widget and puts it in the form's content at its place, hidden or shown
     // as the layout says, with its font, colours and tooltip. The form calls this in
@@ -58,6 +62,9 @@ private:
     void startTimer();
     void stopTimer();
     static gboolean onTimerTick(gpointer self);
+    static gboolean onPacedTick(gpointer self);
+    bool pacedByChanges() const;
+    void tick();
     static gboolean onFirstTick(gpointer self);
     static gboolean onDrawSwatch(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean onDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -74,6 +81,9 @@ private:
     GObjectPtr<GdkPixbuf> picture_; // made at the size it is drawn at
     guint timerSource_ = 0;
     guint firstTickSource_ = 0;
+    guint pacedSource_ = 0;
+    bool paced_ = false;
+    gint64 lastTickUs_ = 0;
     bool timerRunning_ = false;
     tk::ClickTracker click_;
     bool settingValue_ = false;

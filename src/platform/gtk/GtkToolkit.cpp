@@ -1,6 +1,8 @@
 #include "platform/gtk/GtkToolkit.h"
 
+#include "platform/gtk/GtkControl.h"
 #include "platform/gtk/GtkForm.h"
+#include "platform/gtk/ScreenChangeEvents.h"
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/SettingsFolder.h"
 #include "platform/gtk/TimerPriority.h"
@@ -27,6 +29,64 @@ gboolean markDeadline(gpointer reached) {
 GtkToolkit::GtkToolkit() = default;
 
 GtkToolkit::~GtkToolkit() = default;
+
+void GtkToolkit::readOnScreenChanges(std::unique_ptr<ScreenChangeEvents> events) {
+    screenChanges_ = std::move(events);
+    if (!screenChanges_)
+        return;
+    screenChanges_->setListener([this] {
+        for (GtkControl* timer : awakeScreenTimers_)
+            timer->requestTick();
+    });
+    reconsiderScreenTimers();
+}
+
+void GtkToolkit::pacedTimerStarted(GtkControl& timer) {
+    if (timer.layout().pace == tk::TimerPace::ControlChanges) {
+        controlTimers_.push_back(&timer);
+        timer.requestTick();
+    } else {
+        screenTimers_.push_back(&timer);
+    }
+    reconsiderScreenTimers();
+}
+
+void GtkToolkit::pacedTimerStopped(GtkControl& timer) {
+    std::erase(controlTimers_, &timer);
+    std::erase(screenTimers_, &timer);
+    reconsiderScreenTimers();
+}
+
+void GtkToolkit::controlChanged() {
+    if (controlTick_)
+        return;
+    for (GtkControl* timer : controlTimers_)
+        timer->requestTick();
+}
+
+void GtkToolkit::formVisibilityChanged() {
+    reconsiderScreenTimers();
+}
+
+void GtkToolkit::screenTickStarting() {
+    if (screenChanges_)
+        screenChanges_->rearm();
+}
+
+void GtkToolkit::reconsiderScreenTimers() {
+    // A screen-paced timer is needed while what it reads can be seen: its form is on the
+    // screen, or a control-paced timer follows what it shows.
+    std::vector<GtkControl*> awake;
+    for (GtkControl* timer : screenTimers_)
+        if (!controlTimers_.empty() || timer->form().visible())
+            awake.push_back(timer);
+    for (GtkControl* timer : awake)
+        if (std::find(awakeScreenTimers_.begin(), awakeScreenTimers_.end(), timer) == awakeScreenTimers_.end())
+            timer->requestTick(); // woken: it reads at once what it missed
+    awakeScreenTimers_ = std::move(awake);
+    if (screenChanges_)
+        screenChanges_->watch(!awakeScreenTimers_.empty());
+}
 
 int GtkToolkit::screenResolution() {
     GdkScreen* screen = gdk_screen_get_default();

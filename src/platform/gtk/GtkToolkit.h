@@ -7,12 +7,15 @@
 #include <gtk/gtk.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zorbinka::gtk {
 
+class GtkControl;
 class GtkForm;
+class ScreenChangeEvents;
 
 // The GTK toolkit (X11): forms made from layout tables, GLib's one main loop and the
 // run-time services. GTK must have been started before it is made.
@@ -55,8 +58,34 @@ public:
     void formCreated(GtkForm* form);
     void formDestroyed(GtkForm* form);
 
+    // Timers paced by changes. Those waiting for screen changes run on the server's
+    // notices once the program hands them over here; without, they run on their
+    // interval. A screen-paced timer is woken only while its form is on the screen or a
+    // control-paced timer runs (the one follows the other), so a locked program sleeps.
+    void readOnScreenChanges(std::unique_ptr<ScreenChangeEvents> events);
+    bool readsOnScreenChanges() const { return screenChanges_ != nullptr; }
+    void pacedTimerStarted(GtkControl& timer);
+    void pacedTimerStopped(GtkControl& timer);
+    // A control shows something new: control-paced timers get an event, except for the
+    // changes their own events make.
+    void controlChanged();
+    // A form was shown or hidden.
+    void formVisibilityChanged();
+    // A screen-paced timer is about to read: what changes from now on is told again.
+    void screenTickStarting();
+    // Around a control-paced timer's event.
+    void controlTickStarting() { controlTick_ = true; }
+    void controlTickEnded() { controlTick_ = false; }
+
 private:
+    void reconsiderScreenTimers();
+
     std::vector<GtkForm*> forms_;
+    std::unique_ptr<ScreenChangeEvents> screenChanges_;
+    std::vector<GtkControl*> screenTimers_;  // running, paced by screen changes
+    std::vector<GtkControl*> controlTimers_; // running, paced by control changes
+    std::vector<GtkControl*> awakeScreenTimers_;
+    bool controlTick_ = false;
     std::map<int, GObjectPtr<GdkCursor>> handCursors_; // by scale factor
     StyleSheet styleSheet_;
     bool quitting_ = false;

@@ -263,7 +263,9 @@ const tk::FormSpec& advancedLayout() {
          .name = "Timer1",
          .kind = ControlKind::Timer,
          .enabled = true,
-         .interval = mirrorIntervalMs},
+         .interval = mirrorIntervalMs,
+         // The mirror has something new to show only when the standard view has.
+         .pace = tk::TimerPace::ControlChanges},
 
         frame(Advanced_Frame2, "Frame2", 960, 1215, "Složky RGB"),
         frame(Advanced_Frame3, "Frame3", 2160, 1215, "Složky HSL"),

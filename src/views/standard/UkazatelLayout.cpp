@@ -97,7 +97,9 @@ const tk::FormSpec& ukazatelLayout() {
          .name = "Timer1",
          .kind = ControlKind::Timer,
          .enabled = true,
-         .interval = samplingIntervalMs},
+         .interval = samplingIntervalMs,
+         // What the tick reads can change only when the pointer moves or the screen does.
+         .pace = tk::TimerPace::ScreenChanges},
     };
 
     static const MenuItemSpec menu[] = {
