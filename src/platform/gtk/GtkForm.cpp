@@ -215,7 +215,6 @@ void GtkForm::setVisible(bool visible) {
     if (!visible) {
         lastArea_ = screenArea();
         gtk_widget_hide(window_);
-        toolkit_.formVisibilityChanged();
         return;
     }
     if (shownOnce_ && !gtk_widget_get_visible(window_)) {
@@ -236,7 +235,6 @@ void GtkForm::setVisible(bool visible) {
     }
     gtk_widget_show(window_);
     gtk_window_present(window());
-    toolkit_.formVisibilityChanged();
 }
 
 bool GtkForm::visible() const {

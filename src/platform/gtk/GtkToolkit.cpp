@@ -35,7 +35,7 @@ void GtkToolkit::readOnScreenChanges(std::unique_ptr<ScreenChangeEvents> events)
     if (!screenChanges_)
         return;
     screenChanges_->setListener([this] {
-        for (GtkControl* timer : awakeScreenTimers_)
+        for (GtkControl* timer : screenTimers_)
             timer->requestTick();
     });
     reconsiderScreenTimers();
@@ -46,7 +46,9 @@ void GtkToolkit::pacedTimerStarted(GtkControl& timer) {
         controlTimers_.push_back(&timer);
         timer.requestTick();
     } else {
+        // Started (or released from a lock): it reads at once what it missed.
         screenTimers_.push_back(&timer);
+        timer.requestTick();
     }
     reconsiderScreenTimers();
 }
@@ -64,28 +66,14 @@ void GtkToolkit::controlChanged() {
         timer->requestTick();
 }
 
-void GtkToolkit::formVisibilityChanged() {
-    reconsiderScreenTimers();
-}
-
 void GtkToolkit::screenTickStarting() {
     if (screenChanges_)
         screenChanges_->rearm();
 }
 
 void GtkToolkit::reconsiderScreenTimers() {
-    // A screen-paced timer is needed while what it reads can be seen: its form is on the
-    // screen, or a control-paced timer follows what it shows.
-    std::vector<GtkControl*> awake;
-    for (GtkControl* timer : screenTimers_)
-        if (!controlTimers_.empty() || timer->form().visible())
-            awake.push_back(timer);
-    for (GtkControl* timer : awake)
-        if (std::find(awakeScreenTimers_.begin(), awakeScreenTimers_.end(), timer) == awakeScreenTimers_.end())
-            timer->requestTick(); // woken: it reads at once what it missed
-    awakeScreenTimers_ = std::move(awake);
     if (screenChanges_)
-        screenChanges_->watch(!awakeScreenTimers_.empty());
+        screenChanges_->watch(!screenTimers_.empty());
 }
 
 int GtkToolkit::screenResolution() {

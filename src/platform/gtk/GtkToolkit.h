@@ -59,9 +59,8 @@ public:
     void formDestroyed(GtkForm* form);
 
     // Timers paced by changes. Those waiting for screen changes run on the server's
-    // notices once the program hands them over here; without, they run on their
-    // interval. A screen-paced timer is woken only while its form is on the screen or a
-    // control-paced timer runs (the one follows the other), so a locked program sleeps.
+    // notices once the program hands them over here, without, on their interval; the
+    // notices are asked for only while such a timer runs, so a locked program sleeps.
     void readOnScreenChanges(std::unique_ptr<ScreenChangeEvents> events);
     bool readsOnScreenChanges() const { return screenChanges_ != nullptr; }
     void pacedTimerStarted(GtkControl& timer);
@@ -69,8 +68,6 @@ public:
     // A control shows something new: control-paced timers get an event, except for the
     // changes their own events make.
     void controlChanged();
-    // A form was shown or hidden.
-    void formVisibilityChanged();
     // A screen-paced timer is about to read: what changes from now on is told again.
     void screenTickStarting();
     // Around a control-paced timer's event.
@@ -84,7 +81,6 @@ private:
     std::unique_ptr<ScreenChangeEvents> screenChanges_;
     std::vector<GtkControl*> screenTimers_;  // running, paced by screen changes
     std::vector<GtkControl*> controlTimers_; // running, paced by control changes
-    std::vector<GtkControl*> awakeScreenTimers_;
     bool controlTick_ = false;
     std::map<int, GObjectPtr<GdkCursor>> handCursors_; // by scale factor
     StyleSheet styleSheet_;
