@@ -5,7 +5,7 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libbench
           g++-mingw-w64-x86-64-posix wine wine64 xvfb x11-utils imagemagick clang
           libclang-rt-14-dev
           # The native Linux program, its fonts and packaging
-          libgtk-3-dev libportal-dev libportal-gtk3-dev libpipewire-0.3-dev libx11-dev libxtst-dev libxres-dev libxrandr-dev fonts-dejavu-core fonts-liberation2
+          libgtk-3-dev libportal-dev libportal-gtk3-dev libpipewire-0.3-dev libx11-dev libxi-dev libxdamage-dev libxtst-dev libxres-dev libxrandr-dev fonts-dejavu-core fonts-liberation2
           desktop-file-utils appstream dpkg-dev file lintian
           # Its end-to-end tests: input, accessibility bus, window manager, sessions
           xdotool libatspi2.0-dev at-spi2-core dbus dbus-x11 openbox x11-xserver-utils xauth
@@ -13,6 +13,8 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libbench
           libxfixes-dev
           # The clipboard managers the program hands its clipboard to as it ends
           xfce4-clipman parcellite
+          # A compositing manager the X11 end-to-end tests read under
+          xcompmgr
           # The Wayland sessions of the end-to-end tests: headless GNOME (mutter, XWayland,
           # the GNOME portal) and headless sway (the wlroots portal), PipeWire for screen casts
           mutter xwayland sway pipewire pipewire-bin wireplumber xdg-desktop-portal

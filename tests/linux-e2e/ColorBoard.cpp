@@ -7,6 +7,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace zorbinka::linux_e2e {
 
 namespace {
@@ -41,6 +44,8 @@ unsigned long pixelOf(Display* display, Rgb colour) {
 } // namespace
 
 ColorBoard::ColorBoard() : display_(openDisplay()) {
+    for (int i = 0; i < patchCount; ++i)
+        colours_[i] = patchRgb(static_cast<Patch>(i));
     if (!display_)
         return;
     Display* display = display_.get();
@@ -69,9 +74,14 @@ void ColorBoard::run() {
     Display* display = display_.get();
     GC gc = XCreateGC(display, window_, 0, nullptr);
     const auto paint = [&] {
+        Rgb colours[patchCount];
+        {
+            std::lock_guard lock(coloursMutex_);
+            std::copy(std::begin(colours_), std::end(colours_), colours);
+        }
         for (int i = 0; i < patchCount; ++i) {
             const Point corner = topLeftOf(static_cast<Patch>(i));
-            XSetForeground(display, gc, pixelOf(display, patchRgb(static_cast<Patch>(i))));
+            XSetForeground(display, gc, pixelOf(display, colours[i]));
             XFillRectangle(display, window_, gc, corner.x - boardLeft, corner.y - boardTop, patchSize,
                            patchSize);
         }
@@ -88,7 +98,9 @@ void ColorBoard::run() {
             if (event.type == Expose && event.xexpose.count == 0)
                 paint();
         }
-        ::poll(&connection, 1, 50);
+        if (repaintWanted_.exchange(false))
+            paint();
+        ::poll(&connection, 1, 20);
     }
     XFreeGC(display, gc);
 }
@@ -96,6 +108,18 @@ void ColorBoard::run() {
 Point ColorBoard::centreOf(Patch patch) const {
     const Point corner = topLeftOf(patch);
     return {corner.x + patchSize / 2, corner.y + patchSize / 2};
+}
+
+bool ColorBoard::repaint(Patch patch, Rgb colour) {
+    {
+        std::lock_guard lock(coloursMutex_);
+        colours_[patch] = colour;
+    }
+    repaintWanted_ = true;
+    const Point centre = centreOf(patch);
+    return pollUntil([&] {
+        return screenPixel(testDisplay(), centre.x, centre.y) == static_cast<long>(pixelOf(testDisplay(), colour));
+    });
 }
 
 bool ColorBoard::onScreen() const {

@@ -9,6 +9,7 @@
 #include "support/BoardPatches.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <thread>
 
@@ -30,6 +31,9 @@ public:
     Point centreOf(Patch patch) const;
     // True once every patch shows its colour on the screen.
     bool onScreen() const;
+    // Paints a patch in another colour (or its own again), as a program repaints under a
+    // still pointer; true once the screen shows it.
+    bool repaint(Patch patch, Rgb colour);
 
 private:
     void run();
@@ -37,6 +41,10 @@ private:
     XConnection display_;
     XWindow window_ = 0;
     std::atomic<bool> stop_{false};
+    // The colour each patch is painted in; the board's thread paints when told.
+    std::mutex coloursMutex_;
+    Rgb colours_[patchCount];
+    std::atomic<bool> repaintWanted_{false};
     std::thread thread_;
 };
 

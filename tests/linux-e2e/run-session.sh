@@ -74,6 +74,41 @@ if [ "${1:-}" = "--inside-bus" ]; then
         cat "$TMPDIR/openbox.log" >&2
         session_failed "the window manager (openbox) did not start"
     fi
+    # A compositing manager when ZORBINKA_SESSION_COMPOSITOR names one (xcompmgr, picom):
+    # windows are then drawn off screen and the compositor paints the screen.
+    if [ -n "${ZORBINKA_SESSION_COMPOSITOR:-}" ]; then
+        command -v "$ZORBINKA_SESSION_COMPOSITOR" >/dev/null ||
+            session_failed "no $ZORBINKA_SESSION_COMPOSITOR (Debian: $ZORBINKA_SESSION_COMPOSITOR)"
+        compositor_args=()
+        [ "$ZORBINKA_SESSION_COMPOSITOR" != picom ] || compositor_args=(--backend xrender --no-vsync)
+        "$ZORBINKA_SESSION_COMPOSITOR" "${compositor_args[@]}" >"$TMPDIR/compositor.log" 2>&1 &
+        compositor_pid=$!
+        pids+=($compositor_pid)
+        # Compositing managers own the screen's _NET_WM_CM_S0 selection once they paint.
+        cm_owned() {
+            python3 -c 'import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+x.XInternAtom.restype = ctypes.c_ulong
+atom = x.XInternAtom(d, b"_NET_WM_CM_S0", 0)
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+sys.exit(0 if x.XGetSelectionOwner(d, ctypes.c_ulong(atom)) else 1)' 2>/dev/null
+        }
+        composited=false
+        for _ in $(seq 1 200); do
+            if cm_owned; then
+                composited=true
+                break
+            fi
+            kill -0 "$compositor_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if ! $composited; then
+            cat "$TMPDIR/compositor.log" >&2
+            session_failed "the compositing manager ($ZORBINKA_SESSION_COMPOSITOR) did not start"
+        fi
+    fi
     "$@"
     exit $?
 fi
@@ -91,7 +126,10 @@ trap 'exit 143' TERM INT
 # Xvfb picks a free display number itself and writes it to the given descriptor. It never
 # resets: a server that resets whenever its last client leaves (a probe of the session's
 # start) refuses the window manager that connects in that moment.
-Xvfb -displayfd 3 -screen 0 "${ZORBINKA_SESSION_SCREEN:-1600x1000x24}" -nolisten tcp -noreset 3>"$session/display" >/dev/null 2>&1 &
+# ZORBINKA_SESSION_XVFB_ARGS adds arguments, such as "-extension DAMAGE".
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 "${ZORBINKA_SESSION_SCREEN:-1600x1000x24}" -nolisten tcp -noreset \
+    ${ZORBINKA_SESSION_XVFB_ARGS:-} 3>"$session/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$session/display" ] && break

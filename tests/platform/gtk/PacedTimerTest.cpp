@@ -1,0 +1,218 @@
+// Timers paced by changes rather than an interval: the screen-paced one ticks when the
+// X server tells of a pointer move (XInput 2.2 raw motion) or a change of the screen
+// (DAMAGE on the root), never twice within its interval, and not at all while nothing
+// changes; the control-paced one ticks when a control outside its own ticks changes.
+
+// GoogleTest comes before Xlib, whose macros (None, Bool) it would trip over.
+#include <gtest/gtest.h>
+
+#include "platform/gtk/GtkControl.h"
+#include "platform/gtk/GtkForm.h"
+#include "platform/gtk/GtkTestSupport.h"
+#include "platform/gtk/GtkToolkit.h"
+#include "platform/gtk/ScreenChangeEvents.h"
+
+#include <gdk/gdkx.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zorbinka::gtk {
+namespace {
+
+using testing::pumpUntil;
+
+enum : int { timerId = 1, labelId };
+
+// Runs the main loop for a while, whatever happens.
+void pumpFor(double seconds) {
+    pumpUntil([] { return false; }, seconds);
+}
+
+// When each tick came, in microseconds of the monotonic clock.
+struct TickTimes final : tk::FormEvents {
+    std::vector<gint64> at;
+    void onTimer(int) override { at.push_back(g_get_monotonic_time()); }
+};
+
+tk::ControlSpec timerRow(tk::TimerPace pace) {
+    return {.id = timerId, .name = "Timer1", .kind = tk::ControlKind::Timer, .enabled = true, .interval = 10,
+            .pace = pace};
+}
+
+const tk::ControlSpec labelRow{.id = labelId,
+                               .name = "Label1",
+                               .kind = tk::ControlKind::Label,
+                               .left = 120,
+                               .top = 120,
+                               .width = 2400,
+                               .height = 255,
+                               .caption = "první"};
+
+Display* xDisplay() {
+    return GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+}
+
+// Moves the pointer as a device does (XTest), which is what raw motion reports.
+void movePointer(int x, int y) {
+    XTestFakeMotionEvent(xDisplay(), -1, x, y, CurrentTime);
+    XFlush(xDisplay());
+}
+
+// A plain X window of another colour each time: a change of the screen's contents away
+// from the pointer.
+class PaintedWindow {
+public:
+    PaintedWindow() {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        window_ = XCreateWindow(xDisplay(), DefaultRootWindow(xDisplay()), 900, 700, 100, 100, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapWindow(xDisplay(), window_);
+        gc_ = XCreateGC(xDisplay(), window_, 0, nullptr);
+        XSync(xDisplay(), False);
+    }
+    ~PaintedWindow() {
+        XFreeGC(xDisplay(), gc_);
+        XDestroyWindow(xDisplay(), window_);
+        XSync(xDisplay(), False);
+    }
+    void paint(unsigned long pixel) {
+        XSetForeground(xDisplay(), gc_, pixel);
+        XFillRectangle(xDisplay(), window_, gc_, 0, 0, 100, 100);
+        XFlush(xDisplay());
+    }
+
+private:
+    Window window_ = 0;
+    GC gc_ = nullptr;
+};
+
+class PacedTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto events = ScreenChangeEvents::attach(gdk_display_get_default());
+        ASSERT_TRUE(events) << "Xvfb has XInput 2.2 and DAMAGE";
+        toolkit.readOnScreenChanges(std::move(events));
+    }
+
+    GtkForm& make(const std::vector<tk::ControlSpec>& rows, tk::FormEvents& events) {
+        rows_.push_back(rows);
+        layouts_.push_back({.name = "Test", .caption = "Test", .clientWidth = 3000, .clientHeight = 1000,
+                            .controls = rows_.back()});
+        forms_.push_back(toolkit.createForm(layouts_.back(), events));
+        auto& form = static_cast<GtkForm&>(*forms_.back());
+        form.setVisible(true);
+        EXPECT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(GTK_WIDGET(form.window())); }));
+        return form;
+    }
+
+    // Lets the start's ticks and the window's first paints pass.
+    static void settle() { pumpFor(0.3); }
+
+    GtkToolkit toolkit;
+
+private:
+    // Forms keep referring to their layouts: these never move.
+    std::deque<std::vector<tk::ControlSpec>> rows_;
+    std::deque<tk::FormSpec> layouts_;
+    std::vector<std::unique_ptr<tk::Form>> forms_;
+};
+
+TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothingChanges) {
+    TickTimes ticks;
+    GtkForm& form = make({timerRow(tk::TimerPace::ScreenChanges)}, ticks);
+    PaintedWindow painted;
+    settle();
+    EXPECT_FALSE(ticks.at.empty()) << "a timer ticks as it starts";
+
+    ticks.at.clear();
+    pumpFor(0.5);
+    EXPECT_TRUE(ticks.at.empty()) << ticks.at.size() << " ticks with nothing changing";
+
+    movePointer(400, 300);
+    EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 2.0)) << "a pointer move";
+    settle();
+    ticks.at.clear();
+    painted.paint(0xFF0000);
+    EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 2.0)) << "a change of the screen";
+
+    // A burst of moves gives ticks no closer than the interval, the last one after the
+    // last move.
+    settle();
+    ticks.at.clear();
+    const gint64 burstStart = g_get_monotonic_time();
+    for (int step = 0; step < 40; ++step) {
+        movePointer(400 + step, 300 + step);
+        pumpFor(0.001);
+    }
+    const gint64 lastMove = g_get_monotonic_time();
+    pumpFor(0.1);
+    ASSERT_GE(ticks.at.size(), 2u);
+    for (std::size_t i = 1; i < ticks.at.size(); ++i)
+        EXPECT_GE(ticks.at[i] - ticks.at[i - 1], 10'000) << "ticks " << i - 1 << " and " << i;
+    EXPECT_GE(ticks.at.back(), lastMove - 10'000);
+    EXPECT_LE(ticks.at.size(), static_cast<std::size_t>((lastMove - burstStart) / 10'000 + 2));
+
+    // Stopped, it sleeps through moves; started again, it ticks at once.
+    tk::Control& timer = form.control(timerId);
+    timer.setEnabled(false);
+    settle();
+    ticks.at.clear();
+    movePointer(500, 400);
+    painted.paint(0x00FF00);
+    pumpFor(0.3);
+    EXPECT_TRUE(ticks.at.empty()) << ticks.at.size() << " ticks while stopped";
+    timer.setEnabled(true);
+    EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 1.0)) << "started again";
+}
+
+TEST_F(PacedTimerTest, AControlPacedTimerFollowsOtherControlsChangesButNotItsOwn) {
+    struct Mirror final : tk::FormEvents {
+        tk::Control* from = nullptr;
+        tk::Control* to = nullptr;
+        int ticks = 0;
+        void onTimer(int) override {
+            ++ticks;
+            to->setText(from->text() + " (kopie)");
+        }
+    };
+    TickTimes sourceTicks;
+    GtkForm& source = make({labelRow}, sourceTicks);
+    Mirror mirror;
+    mirror.from = &source.control(labelId);
+    GtkForm& copy = make({labelRow, timerRow(tk::TimerPace::ControlChanges)}, mirror);
+    mirror.to = &copy.control(labelId);
+    settle();
+    EXPECT_EQ(mirror.to->text(), "první (kopie)");
+
+    mirror.ticks = 0;
+    pumpFor(0.3);
+    EXPECT_EQ(mirror.ticks, 0) << "nothing changed, yet the mirror ticked";
+
+    source.control(labelId).setText("druhý");
+    EXPECT_TRUE(pumpUntil([&] { return mirror.to->text() == "druhý (kopie)"; }, 1.0));
+    pumpFor(0.2);
+    EXPECT_EQ(mirror.ticks, 1) << "the mirror's own write gave it more ticks";
+
+    // The same text again is no change.
+    source.control(labelId).setText("druhý");
+    pumpFor(0.2);
+    EXPECT_EQ(mirror.ticks, 1);
+}
+
+// On a server without XInput or DAMAGE (the ctest entries start Xvfb without one) the
+// program is told no notices can come, and reads on its interval.
+TEST(ScreenChangeEventsTest, AServerWithoutTheExtensionsGivesNoNotices) {
+    const char* missing = std::getenv("ZORBINKA_MISSING_EXTENSION");
+    ASSERT_TRUE(missing) << "run through the ctest entries whose Xvfb lacks an extension";
+    EXPECT_FALSE(ScreenChangeEvents::attach(gdk_display_get_default())) << "Xvfb started without " << missing;
+}
+
+} // namespace
+} // namespace zorbinka::gtk
