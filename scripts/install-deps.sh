@@ -13,8 +13,9 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libbench
           libxfixes-dev
           # The clipboard managers the program hands its clipboard to as it ends
           xfce4-clipman parcellite
-          # A compositing manager the X11 end-to-end tests read under
-          xcompmgr
+          # A compositing manager the X11 end-to-end tests read under (the session asks its
+          # selection through Python's ctypes)
+          xcompmgr python3
           # The Wayland sessions of the end-to-end tests: headless GNOME (mutter, XWayland,
           # the GNOME portal) and headless sway (the wlroots portal), PipeWire for screen casts
           mutter xwayland sway pipewire pipewire-bin wireplumber xdg-desktop-portal

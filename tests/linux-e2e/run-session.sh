@@ -59,21 +59,21 @@ if [ "${1:-}" = "--inside-bus" ]; then
     openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >"$TMPDIR/openbox.log" 2>&1 &
     openbox_pid=$!
     pids+=($openbox_pid)
-    # Waited for while it runs (a loaded machine may take seconds), given up on at once
-    # when it has ended.
-    wm_ready=false
-    for _ in $(seq 1 600); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-            wm_ready=true
-            break
-        fi
-        kill -0 "$openbox_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if ! $wm_ready; then
-        cat "$TMPDIR/openbox.log" >&2
-        session_failed "the window manager (openbox) did not start"
-    fi
+    # Each piece is waited for while it runs (a loaded machine may take seconds) until
+    # its check holds, and given up on at once when it has ended, with what it said.
+    await_piece() {
+        local name="$1" pid="$2" log="$3"
+        shift 3
+        for _ in $(seq 1 600); do
+            "$@" && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        cat "$log" >&2
+        session_failed "$name did not start"
+    }
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    await_piece "the window manager (openbox)" "$openbox_pid" "$TMPDIR/openbox.log" wm_running
     # A compositing manager when ZORBINKA_SESSION_COMPOSITOR names one (xcompmgr, picom):
     # windows are then drawn off screen and the compositor paints the screen.
     if [ -n "${ZORBINKA_SESSION_COMPOSITOR:-}" ]; then
@@ -95,19 +95,8 @@ atom = x.XInternAtom(d, b"_NET_WM_CM_S0", 0)
 x.XGetSelectionOwner.restype = ctypes.c_ulong
 sys.exit(0 if x.XGetSelectionOwner(d, ctypes.c_ulong(atom)) else 1)' 2>/dev/null
         }
-        composited=false
-        for _ in $(seq 1 200); do
-            if cm_owned; then
-                composited=true
-                break
-            fi
-            kill -0 "$compositor_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        if ! $composited; then
-            cat "$TMPDIR/compositor.log" >&2
-            session_failed "the compositing manager ($ZORBINKA_SESSION_COMPOSITOR) did not start"
-        fi
+        await_piece "the compositing manager ($ZORBINKA_SESSION_COMPOSITOR)" "$compositor_pid" \
+            "$TMPDIR/compositor.log" cm_owned
     fi
     "$@"
     exit $?
