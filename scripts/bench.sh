@@ -6,7 +6,10 @@
 # beside bare Xlib and GTK baselines on an Xvfb of the runner's own; then the same
 # program in a headless GNOME Wayland session (tests/linux-wayland/run-gnome-session.sh),
 # where it reads the screen through the ScreenCast portal: processor time with the
-# session's, beside a bare portal client, and the latency of its readings. Both halves
+# session's, beside a bare portal client, and the latency of its readings. And on X11,
+# the program reading on the server's notices beside the last build that polled every
+# 10 ms (built from its commit) and the bare Xlib tick: wake-ups, processor time and
+# latency, in the end-to-end tests' desktop session. Both halves
 # print the native colour conversion figures from Google Benchmark. Figures are medians of
 # several runs; a missed goal is marked "over" but does not fail the script.
 #
@@ -24,7 +27,8 @@
 # Wine prefix (default: build/wine-bench). The runners' single runs are kept in
 # bench-records.txt in the Windows build folder and bench-linux-records.txt and
 # bench-wayland-records.txt (with the session's own output in bench-wayland-session.log)
-# in the native one.
+# in the native one, and those of reading on X11's notices in bench-notice-records.txt
+# (bench-notice-session.log).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -63,6 +67,8 @@ native_records="$native_dir/bench-records.txt"
 linux_records="$native_dir/bench-linux-records.txt"
 wayland_records="$native_dir/bench-wayland-records.txt"
 wayland_log="$native_dir/bench-wayland-session.log"
+notice_records="$native_dir/bench-notice-records.txt"
+notice_log="$native_dir/bench-notice-session.log"
 
 echo "== Building" >&2
 cmake --preset native -B "$native_dir" >/dev/null
@@ -181,6 +187,48 @@ if [ "$run_linux" = 1 ] && [ "$run_x11" = 1 ]; then
     tables+=("$linux_records")
 fi
 
+# ---- How the program reads on X11, against the build that polled ----
+# The program reads on the X server's notices of pointer moves and screen changes; the
+# last build that read every 10 ms is built from its commit beside the native build and
+# measured in the same desktop session (tests/linux-e2e/run-session.sh). Without that
+# commit (a shallow clone) its columns stay empty.
+polling_commit=8eed818
+polling_dir="$native_dir/../bench-polling"
+build_polling_program() {
+    git rev-parse -q --verify "$polling_commit^{commit}" >/dev/null 2>&1 || return 1
+    if [ "$(cat "$polling_dir/commit" 2>/dev/null)" != "$polling_commit" ]; then
+        rm -rf "$polling_dir"
+        mkdir -p "$polling_dir/source"
+        git archive "$polling_commit" | tar -x -C "$polling_dir/source"
+        echo "$polling_commit" >"$polling_dir/commit"
+    fi
+    cmake -S "$polling_dir/source" -B "$polling_dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZORBINKA_BUILD_TESTS=OFF >/dev/null &&
+        cmake --build "$polling_dir/build" -j2 --target zorbinka >/dev/null
+}
+if [ "$run_linux" = 1 ] && [ "$run_x11" = 1 ]; then
+    echo "== Native Linux measurements of reading on X11's notices (about eight minutes)" >&2
+    : >"$notice_records"
+    if [ -z "$program" ] || [ ! -x "$program" ]; then
+        echo "# the reading on notices is measured on the real program only: no program to measure" >"$notice_records"
+    elif ! grep -q '^zorbinka_linux_notice_bench_runner:' <<<"$native_targets"; then
+        echo "# the native build has no notice runner (it needs the end-to-end tests' driver)" >"$notice_records"
+    else
+        cmake --build "$native_dir" -j2 --target zorbinka_linux_notice_bench_runner >/dev/null
+        polling_args=()
+        if build_polling_program; then
+            polling_args=("--polling-program=$polling_dir/build/bin/zorbinka")
+        else
+            echo "the polling build ($polling_commit) could not be made: its columns stay empty" >&2
+        fi
+        bash tests/linux-e2e/run-session.sh "$native_dir/bin/zorbinka_linux_notice_bench_runner" \
+            "${runner_args[@]}" "--program=$program" "${polling_args[@]}" >"$notice_records" 2>"$notice_log" ||
+            { echo "# the notice runner stopped early (its session's output: $notice_log)" >>"$notice_records"
+              tail -n 5 "$notice_log" >&2; }
+    fi
+    tables+=("$notice_records")
+fi
+
 # ---- The Wayland part of the Linux half ----
 # Its own GNOME session: mutter headless on one 1280 x 800 monitor with XWayland,
 # PipeWire, the portal with its GNOME backend and the accessibility bus.
@@ -218,7 +266,7 @@ awk -F'\t' '
     function shown(value, unit) {
         if (value == "-") return "–"
         if (unit == "% core") return sprintf("%.2f %%", value)
-        if (unit == "ms") return sprintf("%.0f ms", value)
+        if (unit == "ms") return sprintf(value < 100 ? "%.1f ms" : "%.0f ms", value)
         if (unit == "KiB") return sprintf("%.0f KiB", value)
         if (unit == "MiB") return sprintf("%.1f MiB", value)
         return sprintf("%.1f %s", value, unit)

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,8 +102,16 @@ bool BenchScreen::boardReadsBack() {
 void BenchScreen::pointAt(int patch) {
     const int x = boardLeft + (patch % patchColumns) * patchWidth + patchWidth / 2;
     const int y = (patch % patchCount / patchColumns) * patchHeight + patchHeight / 2;
-    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
-    XFlush(display_);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+void BenchScreen::paint(int patch, Colour colour) {
+    patch %= patchCount;
+    XSetForeground(display_, gc_, colour.pixel());
+    XFillRectangle(display_, board_, gc_, (patch % patchColumns) * patchWidth, (patch / patchColumns) * patchHeight,
+                   patchWidth, patchHeight);
+    XSync(display_, False);
 }
 
 void BenchScreen::pump() {

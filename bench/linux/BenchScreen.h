@@ -4,6 +4,7 @@
 // right half of the screen for the pointer to rest on or move across, the pointer
 // itself, and the measured programs' top-level windows seen from outside (mapped,
 // _NET_WM_PID, pixels read back with XGetImage), which costs those programs nothing.
+// The pointer moves through XTest, as a real device moves it.
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -34,7 +35,12 @@ public:
     bool boardReadsBack();
     static Colour colourOf(int patch);
 
+    // Moves the pointer as a user's device does (XTest: the server tells of the move as of
+    // any other), and returns once the server has taken it.
     void pointAt(int patch);
+    // Paints a patch in another colour (or its own again) under whatever points at it, and
+    // returns once the server has drawn it. An exposure paints the patch's own colour.
+    void paint(int patch, Colour colour);
     // Handles what arrived: repaints the board, notes the top-level windows mapped.
     void pump();
     // The first top-level window mapped since the last forgetMapped() whose _NET_WM_PID

@@ -138,6 +138,8 @@ export XDG_DATA_HOME="$session/data"
 export XDG_CACHE_HOME="$session/cache"
 export XDG_RUNTIME_DIR="$session/runtime"
 export TMPDIR="$session"
+# For a benchmark that counts the X server's processor time beside a program's.
+export ZORBINKA_SESSION_SERVER_PID="$xvfb_pid"
 # GTK programs started in the session export their widgets to the accessibility bus.
 unset GTK_MODULES NO_AT_BRIDGE GTK_A11Y WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export GDK_BACKEND=x11

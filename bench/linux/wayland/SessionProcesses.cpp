@@ -84,36 +84,4 @@ std::vector<SessionProcess> findSessionProcesses(pid_t sessionShell) {
     return found;
 }
 
-std::optional<ThreadTimes> threadTimesOf(const std::vector<pid_t>& processes) {
-    ThreadTimes times;
-    for (pid_t pid : processes) {
-        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-        DIR* folder = opendir(tasks.c_str());
-        if (!folder)
-            return std::nullopt;
-        while (const dirent* entry = readdir(folder)) {
-            const pid_t thread = static_cast<pid_t>(std::atol(entry->d_name));
-            if (thread <= 0)
-                continue;
-            std::ifstream file(tasks + "/" + entry->d_name + "/schedstat");
-            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            // A thread that ended between the listing and the read has nothing to add.
-            if (const auto run = schedstatRunNanoseconds(text))
-                times[thread] = std::chrono::nanoseconds(*run);
-        }
-        closedir(folder);
-    }
-    return times;
-}
-
-std::chrono::nanoseconds timeUsedBetween(const ThreadTimes& before, const ThreadTimes& after) {
-    std::chrono::nanoseconds used{0};
-    for (const auto& [thread, time] : after) {
-        const auto earlier = before.find(thread);
-        used +=
-            earlier == before.end() ? time : std::max(time - earlier->second, std::chrono::nanoseconds{0});
-    }
-    return used;
-}
-
 } // namespace zorbinka::bench

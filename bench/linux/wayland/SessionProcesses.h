@@ -5,10 +5,10 @@
 // siblings) and their children (XWayland is mutter's). Only this session's: other
 // sessions on the same machine run the same programs.
 
+#include "linux/ThreadFigures.h"
+
 #include <sys/types.h>
 
-#include <chrono>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,14 +27,5 @@ std::vector<SessionProcess> findSessionProcesses(pid_t sessionShell);
 // The names of the session's processes that findSessionProcesses looks for.
 const std::vector<std::string>& sessionProcessNames();
 
-// The run time of every thread of these processes (from /proc/<pid>/task/*/schedstat), by
-// thread id; nothing once any process has ended.
-using ThreadTimes = std::map<pid_t, std::chrono::nanoseconds>;
-std::optional<ThreadTimes> threadTimesOf(const std::vector<pid_t>& processes);
-
-// The processor time used between two looks: each thread's growth, with a thread started
-// in between counted from zero. A thread that ended in between is left out rather than
-// taking its whole life off the sum, as a difference of process totals would.
-std::chrono::nanoseconds timeUsedBetween(const ThreadTimes& before, const ThreadTimes& after);
 
 } // namespace zorbinka::bench

@@ -19,7 +19,7 @@
 // without ZORBINKA_SCREENCAST_MAX_FPS set, and the bare client's latency is taken there.)
 
 #include "ClientProcess.h"
-#include "FieldTextEvents.h"
+#include "linux/FieldTextEvents.h"
 #include "SessionProcesses.h"
 
 #include "linux-e2e/Program.h"

@@ -1,4 +1,4 @@
-#include "FieldTextEvents.h"
+#include "linux/FieldTextEvents.h"
 
 #include <glib.h>
 

@@ -1,0 +1,445 @@
+// Measures how the native Linux program reads on X11, where it reads on the X server's
+// notices of pointer moves (XInput 2 raw motion) and screen changes (DAMAGE) and sleeps
+// otherwise, against a build of the program that read every 10 ms (--polling-program)
+// and the bare Xlib tick, started the same way in the same run. Runs inside
+// tests/linux-e2e/run-session.sh (Xvfb, the accessibility bus, openbox), which
+// scripts/bench.sh does, and prints the same records as the other runners:
+//
+//   row <TAB> what <TAB> program <TAB> baseline <TAB> unit <TAB> goal kind <TAB> goal
+//
+// Processor time is the process's plus the X server's, as % of one core; wake-ups are
+// the voluntary plus involuntary context switches of all the process's threads. Both are
+// medians of several runs. The pointer moves through XTest, as a device moves it; the
+// board is a plain X window of the runner's own. Latency is from the moment the X server
+// has drawn a repaint or taken a move to the new text of the "HTML formát:" field as a
+// screen reader receives it (AT-SPI's text-changed event).
+//
+// Usage: zorbinka_linux_notice_bench_runner [--seconds=S] [--still-seconds=S] [--runs=N]
+//                                           [--samples=N] [--program=PATH]
+//                                           [--polling-program=PATH]
+
+#include "BenchScreen.h"
+#include "LaunchedProcess.h"
+#include "linux/CommandLine.h"
+#include "linux/FieldTextEvents.h"
+#include "linux/ThreadFigures.h"
+#include "runner/ProcStat.h"
+#include "runner/Records.h"
+
+#include "linux-e2e/Poll.h"
+#include "linux-e2e/Program.h"
+#include "linux-e2e/Views.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zorbinka::bench {
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::duration;
+using std::chrono::milliseconds;
+using linux_e2e::View;
+
+struct Options {
+    milliseconds window = 5000ms;       // moving and changing, per run
+    milliseconds stillWindow = 20000ms; // still, per run
+    int runs = 3;
+    int samples = 40;
+    std::string program, pollingProgram;
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    const auto toMilliseconds = [](const std::string& seconds) {
+        return milliseconds(static_cast<long long>(std::atof(seconds.c_str()) * 1000));
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* name) { return optionValue(arg, name); };
+        if (const auto seconds = value("--seconds"))
+            options.window = toMilliseconds(*seconds);
+        else if (const auto still = value("--still-seconds"))
+            options.stillWindow = toMilliseconds(*still);
+        else if (const auto runs = value("--runs"))
+            options.runs = std::max(0, std::atoi(runs->c_str()));
+        else if (const auto samples = value("--samples"))
+            options.samples = std::max(0, std::atoi(samples->c_str()));
+        else if (const auto program = value("--program"))
+            options.program = *program;
+        else if (const auto polling = value("--polling-program"))
+            options.pollingProgram = *polling;
+        else if (!value("--startups")) // the other runners', given to all by bench.sh
+            std::fprintf(stderr, "ignored argument: %s\n", arg.c_str());
+    }
+    if (options.program.empty())
+        options.program = besideThisProgram("zorbinka");
+    return options;
+}
+
+constexpr auto changeStep = 10ms; // a pointer move or a repaint, as often as the program reads
+// GTK stops a caret's blinking after gtk-cursor-blink-timeout, 10 s by default; the still
+// figures are taken after that, as a program left alone on a desk is.
+constexpr auto caretBlinkTimeout = 12s;
+constexpr auto settleTime = 1s;
+constexpr auto startDeadline = 20s;
+constexpr auto answerDeadline = 2s;
+constexpr auto sampleGap = 60ms;
+
+// The patch the pointer rests on and the colour a repaint under it alternates with.
+constexpr int stillPatch = BenchScreen::stillPatch;
+constexpr Colour repaintColour{0x9A, 0x3C, 0x5C};
+
+std::string htmlOf(Colour colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
+    return text;
+}
+
+std::string listOf(const std::vector<double>& values) {
+    std::string text;
+    char number[32];
+    for (double value : values) {
+        std::snprintf(number, sizeof number, "%s%.1f", text.empty() ? "" : " ", value);
+        text += number;
+    }
+    return text.empty() ? "none" : text;
+}
+
+// Nearest rank: the smallest sample that at least this share of the samples do not exceed.
+std::optional<double> percentile(std::vector<double> samples, double share) {
+    if (samples.empty())
+        return std::nullopt;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * double(samples.size())));
+    return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
+}
+
+// ---- Figures --------------------------------------------------------------------------
+
+enum Side { Notices, Polling, XlibTick, sideCount };
+constexpr const char* sideNames[sideCount] = {"the program", "the polling program", "the bare Xlib tick"};
+
+enum State { Still, Moving, Changing, stateCount };
+constexpr const char* stateNames[stateCount] = {"still", "pointer moving", "screen changing"};
+
+struct Latencies {
+    std::vector<double> repaint, move;
+    int missed = 0;
+};
+
+struct Figures {
+    // % of one core with the X server's share, and without it.
+    std::array<std::array<std::vector<double>, stateCount>, sideCount> total, process;
+    std::array<std::vector<double>, sideCount> wakeUps; // per second, still
+    std::array<Latencies, sideCount> latency;
+};
+
+class NoticeBench {
+public:
+    NoticeBench(const Options& options, pid_t server, BenchScreen& screen)
+        : options_(options), server_(server), screen_(screen) {}
+
+    void measureProcessorTime() {
+        for (int run = 0; run < options_.runs; ++run) {
+            // Taking turns spreads any drift of the machine over all sides.
+            const std::array<Side, sideCount> order =
+                run % 2 == 0 ? std::array{Notices, Polling, XlibTick} : std::array{XlibTick, Polling, Notices};
+            for (Side side : order)
+                side == XlibTick ? runXlibTick() : runProgram(side);
+        }
+    }
+
+    void measureLatency() {
+        for (Side side : {Notices, Polling}) {
+            if (!has(side))
+                continue;
+            auto program = start(side);
+            if (!program)
+                continue;
+            FieldTextEvents events(linux_e2e::Ui(program->id()).field(View::Standard, 8));
+            if (!events.listening()) {
+                note("no text-changed events from the HTML field of " + std::string(sideNames[side]));
+                continue;
+            }
+            sampleLatencies(events, figures_.latency[side]);
+        }
+    }
+
+    void printRows() const;
+
+private:
+    bool has(Side side) const { return side != Polling || !options_.pollingProgram.empty(); }
+
+    // ---- Processor time and wake-ups ----
+
+    struct Share {
+        double total = 0, process = 0, wakeUps = 0;
+    };
+
+    template <typename Activity>
+    std::optional<Share> measure(pid_t process, Clock::duration window, Activity activity) {
+        const auto switchesBefore = threadSwitchesOf(process);
+        const auto processBefore = threadTimesOf({process});
+        const auto serverBefore = threadTimesOf({server_});
+        const auto start = Clock::now();
+        activity(start + window);
+        const auto processAfter = threadTimesOf({process});
+        const auto serverAfter = threadTimesOf({server_});
+        const auto switchesAfter = threadSwitchesOf(process);
+        const double seconds = duration<double>(Clock::now() - start).count();
+        if (!processBefore || !serverBefore || !processAfter || !serverAfter || !switchesBefore || !switchesAfter)
+            return std::nullopt;
+        const auto percent = [&](std::chrono::nanoseconds used) {
+            return 100.0 * duration<double>(used).count() / seconds;
+        };
+        const double alone = percent(timeUsedBetween(*processBefore, *processAfter));
+        return Share{alone + percent(timeUsedBetween(*serverBefore, *serverAfter)), alone,
+                     double(switchesBetween(*switchesBefore, *switchesAfter)) / seconds};
+    }
+
+    void add(Side side, State state, std::optional<Share> share) {
+        if (!share) {
+            note(std::string(sideNames[side]) + ", " + stateNames[state] + ": the figures could not be read");
+            return;
+        }
+        figures_.total[side][state].push_back(share->total);
+        figures_.process[side][state].push_back(share->process);
+        if (state == Still)
+            figures_.wakeUps[side].push_back(share->wakeUps);
+    }
+
+    void stayStill(Clock::time_point end) {
+        for (auto now = Clock::now(); now < end; now = Clock::now()) {
+            std::this_thread::sleep_for(std::min<Clock::duration>(end - now, 100ms));
+            screen_.pump(); // exposures only: nothing is drawn while none comes
+        }
+    }
+
+    void movePointer(Clock::time_point end) {
+        int patch = stillPatch;
+        for (auto next = Clock::now(); next < end; next += changeStep) {
+            std::this_thread::sleep_until(next);
+            screen_.pointAt(++patch);
+        }
+    }
+
+    void changeScreen(Clock::time_point end) {
+        bool repainted = false;
+        for (auto next = Clock::now(); next < end; next += changeStep) {
+            std::this_thread::sleep_until(next);
+            repainted = !repainted;
+            screen_.paint(stillPatch, repainted ? repaintColour : BenchScreen::colourOf(stillPatch));
+        }
+        screen_.paint(stillPatch, BenchScreen::colourOf(stillPatch));
+    }
+
+    void settle(Clock::duration time) {
+        screen_.pointAt(stillPatch);
+        stayStill(Clock::now() + time);
+    }
+
+    void measureStates(Side side, pid_t process) {
+        settle(caretBlinkTimeout);
+        add(side, Still, measure(process, options_.stillWindow, [this](auto end) { stayStill(end); }));
+        add(side, Moving, measure(process, options_.window, [this](auto end) { movePointer(end); }));
+        settle(settleTime);
+        add(side, Changing, measure(process, options_.window, [this](auto end) { changeScreen(end); }));
+    }
+
+    void runProgram(Side side) {
+        if (!has(side))
+            return;
+        if (auto program = start(side))
+            measureStates(side, program->id());
+    }
+
+    void runXlibTick() {
+        const char* display = std::getenv("DISPLAY");
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        LaunchedProcess tick({besideThisProgram("zorbinka_linux_baseline_xlib")}, display ? display : "",
+                             bus ? bus : "");
+        settle(settleTime);
+        if (!tick.running()) {
+            note("the bare Xlib tick did not start");
+            return;
+        }
+        add(XlibTick, Still, measure(tick.id(), options_.stillWindow, [this](auto end) { stayStill(end); }));
+        add(XlibTick, Moving, measure(tick.id(), options_.window, [this](auto end) { movePointer(end); }));
+        settle(settleTime);
+        add(XlibTick, Changing, measure(tick.id(), options_.window, [this](auto end) { changeScreen(end); }));
+    }
+
+    // Started once its HTML field shows the colour under the pointer.
+    std::unique_ptr<linux_e2e::Program> start(Side side) {
+        screen_.pointAt(stillPatch);
+        setenv("ZORBINKA_PROGRAM", (side == Polling ? options_.pollingProgram : options_.program).c_str(), 1);
+        auto program = std::make_unique<linux_e2e::Program>();
+        if (!program->installed() || !program->start()) {
+            note(std::string(sideNames[side]) + " did not start: " + program->errorOutput());
+            return nullptr;
+        }
+        linux_e2e::Ui ui(program->id());
+        const std::string expected = htmlOf(BenchScreen::colourOf(stillPatch));
+        if (!linux_e2e::pollUntil([&] { return ui.field(View::Standard, 8).text() == expected; }, startDeadline)) {
+            note(std::string(sideNames[side]) + " did not show " + expected + " under the pointer but \"" +
+                 ui.field(View::Standard, 8).text() + "\"");
+            return nullptr;
+        }
+        if (!saidOnce_[side]) {
+            saidOnce_[side] = true;
+            std::string said = program->errorOutput();
+            said.erase(std::remove(said.begin(), said.end(), '\n'), said.end());
+            note(std::string(sideNames[side]) + " said: " + (said.empty() ? "nothing" : said));
+        }
+        return program;
+    }
+
+    // ---- Latency ----
+
+    void sampleLatencies(FieldTextEvents& events, Latencies& latencies) {
+        int patch = stillPatch;
+        screen_.pointAt(patch);
+        for (int sample = 0; sample < options_.samples; ++sample) {
+            // A repaint under the still pointer: the patch takes a colour no patch has.
+            const Colour colour{static_cast<unsigned>((sample * 53 + 17) % 256),
+                                static_cast<unsigned>((sample * 97 + 71) % 256), 0x5A};
+            std::size_t from = events.count();
+            screen_.paint(patch, colour);
+            const auto paintedAt = Clock::now();
+            auto arrived = events.waitFor(htmlOf(colour), from, paintedAt + answerDeadline);
+            if (arrived)
+                latencies.repaint.push_back(duration<double, std::milli>(arrived->arrived - paintedAt).count());
+            else
+                ++latencies.missed;
+            screen_.paint(patch, BenchScreen::colourOf(patch));
+            pause(sample);
+
+            // A move onto the next patch.
+            from = events.count();
+            patch = (patch + 1) % BenchScreen::patchCount;
+            screen_.pointAt(patch);
+            const auto movedAt = Clock::now();
+            arrived = events.waitFor(htmlOf(BenchScreen::colourOf(patch)), from, movedAt + answerDeadline);
+            if (arrived)
+                latencies.move.push_back(duration<double, std::milli>(arrived->arrived - movedAt).count());
+            else
+                ++latencies.missed;
+            pause(sample);
+        }
+    }
+
+    // Receives events between samples, so none waits in the queue; the gap shifts by a
+    // millisecond from sample to sample, so that a change falls at every point of a
+    // polling program's 10 ms period.
+    static void pause(int sample) {
+        runMainContextUntil([] { return false; }, Clock::now() + sampleGap + milliseconds(sample % 10));
+    }
+
+    const Options& options_;
+    pid_t server_;
+    BenchScreen& screen_;
+    std::array<bool, sideCount> saidOnce_{};
+    Figures figures_;
+};
+
+void NoticeBench::printRows() const {
+    const auto& total = figures_.total;
+    const auto& process = figures_.process;
+    row("X11 on notices: pointer and screen still, wake-ups a second of all threads, against the bare Xlib tick",
+        figures_.wakeUps[Notices], figures_.wakeUps[XlibTick], "/s", "max", 2);
+    row("X11 on notices: pointer and screen still, against the bare Xlib tick (process + X server)",
+        total[Notices][Still], total[XlibTick][Still], "% core", "ratio", 0.2);
+    row("X11 on notices: pointer moving every 10 ms, against the program polling every 10 ms "
+        "(process + X server)",
+        total[Notices][Moving], total[Polling][Moving], "% core", "ratio", 1.0);
+    row("X11 on notices: screen changing under the still pointer every 10 ms, against the program polling "
+        "every 10 ms (process + X server)",
+        total[Notices][Changing], total[Polling][Changing], "% core", "ratio", 1.0);
+    // Not goals: the polling program's own figures, and the processes without the server.
+    row("X11 on notices: pointer and screen still, wake-ups a second, against the program polling every 10 ms",
+        figures_.wakeUps[Notices], figures_.wakeUps[Polling], "/s", "none", 0);
+    row("X11 on notices: pointer and screen still, against the program polling every 10 ms (process + X server)",
+        total[Notices][Still], total[Polling][Still], "% core", "none", 0);
+    row("X11 on notices: pointer moving, against the bare Xlib tick (process + X server)", total[Notices][Moving],
+        total[XlibTick][Moving], "% core", "none", 0);
+    row("X11 on notices: pointer moving, processes alone, against the program polling every 10 ms",
+        process[Notices][Moving], process[Polling][Moving], "% core", "none", 0);
+    row("X11 on notices: screen changing, processes alone, against the program polling every 10 ms",
+        process[Notices][Changing], process[Polling][Changing], "% core", "none", 0);
+
+    for (Side side : {Notices, Polling}) {
+        const Latencies& latency = figures_.latency[side];
+        char samples[160];
+        std::snprintf(samples, sizeof samples, "latency of %s: %zu repaints, %zu moves, %d missed", sideNames[side],
+                      latency.repaint.size(), latency.move.size(), latency.missed);
+        note(samples);
+        note("  repaint samples (ms): " + listOf(latency.repaint));
+        note("  move samples (ms): " + listOf(latency.move));
+    }
+    const Latencies& notices = figures_.latency[Notices];
+    const Latencies& polling = figures_.latency[Polling];
+    for (const auto& [kind, program, baseline] :
+         {std::tuple{"a board repaint", &notices.repaint, &polling.repaint},
+          std::tuple{"a pointer move", &notices.move, &polling.move}})
+        for (const auto& [name, share] : {std::pair{"median", 0.5}, std::pair{"90th percentile", 0.9}}) {
+            char what[200];
+            std::snprintf(what, sizeof what,
+                          "X11 on notices: latency from %s to the HTML text, %s, against the program polling "
+                          "every 10 ms",
+                          kind, name);
+            figureRow(what, percentile(*program, share), percentile(*baseline, share), "ms", "none", 0);
+        }
+}
+
+int run(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    for (const std::string& program : {options.program, options.pollingProgram})
+        if (!program.empty() && access(program.c_str(), X_OK) != 0) {
+            note("no program at " + program);
+            return 1;
+        }
+    const char* server = std::getenv("ZORBINKA_SESSION_SERVER_PID");
+    const char* display = std::getenv("DISPLAY");
+    if (!server || !display || !linux_e2e::initAccessibility()) {
+        note("no X session with an accessibility bus: run through tests/linux-e2e/run-session.sh");
+        return 1;
+    }
+    char settings[200];
+    std::snprintf(settings, sizeof settings,
+                  "X11 on notices (Xvfb, openbox): %d runs of %.1f s still (after %lld s for the caret's blink to "
+                  "stop) and %.1f s per changing state, %d latency samples of each kind",
+                  options.runs, duration<double>(options.stillWindow).count(),
+                  static_cast<long long>(std::chrono::seconds(caretBlinkTimeout).count()),
+                  duration<double>(options.window).count(), options.samples);
+    note(settings);
+    note("program: " + options.program);
+    note("polling program: " + (options.pollingProgram.empty() ? std::string("none") : options.pollingProgram));
+    BenchScreen screen(display);
+    if (!screen.open() || !screen.boardReadsBack()) {
+        note("the colour board cannot be read back from the screen");
+        return 1;
+    }
+    NoticeBench bench(options, static_cast<pid_t>(std::atol(server)), screen);
+    bench.measureProcessorTime();
+    bench.measureLatency();
+    bench.printRows();
+    return 0;
+}
+
+} // namespace
+} // namespace zorbinka::bench
+
+int main(int argc, char** argv) {
+    return zorbinka::bench::run(argc, argv);
+}
