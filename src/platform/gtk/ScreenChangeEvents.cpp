@@ -61,6 +61,7 @@ void ScreenChangeEvents::watch(bool watched) {
         // Damage from before the watch began is old news; what comes next is reported.
         for (Damage damage : damages_)
             XDamageSubtract(display_, damage, None, None);
+        damaged_ = false;
     }
     trap.liftWithoutErrors();
 }
@@ -79,10 +80,16 @@ void ScreenChangeEvents::selectMotion(bool selected) {
 }
 
 void ScreenChangeEvents::rearm() {
+    // Without a notice since the last re-arm the damage is empty, or its notice is on the
+    // way and asks for another read. The objects are the program's own, so nothing can
+    // fail: the trap is lifted without the round trip that checking would cost each read.
+    if (!damaged_)
+        return;
+    damaged_ = false;
     XErrorTrap trap(gdkDisplay_);
     for (Damage damage : damages_)
         XDamageSubtract(display_, damage, None, None);
-    trap.liftWithoutErrors();
+    XFlush(display_);
 }
 
 GdkFilterReturn ScreenChangeEvents::filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
@@ -92,6 +99,8 @@ GdkFilterReturn ScreenChangeEvents::filter(GdkXEvent* xevent, GdkEvent*, gpointe
     const bool moved = event->type == GenericEvent && event->xcookie.extension == self->inputOpcode_ &&
                        event->xcookie.evtype == XI_RawMotion;
     const bool damaged = event->type == self->damageEventBase_ + XDamageNotify;
+    if (damaged)
+        self->damaged_ = true;
     if ((moved || damaged) && self->watched_ && self->changed_)
         self->changed_();
     // GDK finds nothing of its own in them and lets them go; it also frees the generic

@@ -29,7 +29,8 @@ public:
     void setListener(std::function<void()> changed) { changed_ = std::move(changed); }
     void watch(bool watched);
     bool watched() const { return watched_; }
-    // A read is about to happen: damage from now on is reported again.
+    // A read is about to happen: damage from now on is reported again. Asks the server
+    // only when damage was reported since the last re-arm, and never waits for it.
     void rearm();
 
 private:
@@ -45,6 +46,8 @@ private:
     std::vector<Damage> damages_;
     std::function<void()> changed_;
     bool watched_ = false;
+    // A damage notice came since the damage objects were last emptied.
+    bool damaged_ = false;
 };
 
 } // namespace zorbinka::gtk
