@@ -96,9 +96,8 @@ constexpr auto startDeadline = 20s;
 constexpr auto answerDeadline = 2s;
 constexpr auto sampleGap = 60ms;
 
-// The patch the pointer rests on and the colour a repaint under it alternates with.
+// The patch the pointer rests on.
 constexpr int stillPatch = BenchScreen::stillPatch;
-constexpr Colour repaintColour{0x9A, 0x3C, 0x5C};
 
 std::string htmlOf(Colour colour) {
     char text[8];
@@ -141,7 +140,7 @@ struct Latencies {
 struct Figures {
     // % of one core with the X server's share, and without it.
     std::array<std::array<std::vector<double>, stateCount>, sideCount> total, process;
-    std::array<std::vector<double>, sideCount> wakeUps; // per second, still
+    std::array<std::array<std::vector<double>, stateCount>, sideCount> wakeUps; // per second
     std::array<Latencies, sideCount> latency;
 };
 
@@ -215,8 +214,7 @@ private:
         }
         figures_.total[side][state].push_back(share->total);
         figures_.process[side][state].push_back(share->process);
-        if (state == Still)
-            figures_.wakeUps[side].push_back(share->wakeUps);
+        figures_.wakeUps[side][state].push_back(share->wakeUps);
     }
 
     void stayStill(Clock::time_point end) {
@@ -234,14 +232,20 @@ private:
         }
     }
 
+    // Each repaint a colour the patch has not had for a while, so that every read, at
+    // whatever moment of its period, finds a new colour to show (two colours taking turns
+    // would let a program reading at the same rate see the same one each time).
     void changeScreen(Clock::time_point end) {
-        bool repainted = false;
         for (auto next = Clock::now(); next < end; next += changeStep) {
             std::this_thread::sleep_until(next);
-            repainted = !repainted;
-            screen_.paint(stillPatch, repainted ? repaintColour : BenchScreen::colourOf(stillPatch));
+            screen_.paint(stillPatch, nextRepaintColour());
         }
         screen_.paint(stillPatch, BenchScreen::colourOf(stillPatch));
+    }
+
+    Colour nextRepaintColour() {
+        ++repaints_;
+        return {(repaints_ * 53 + 17) % 256, (repaints_ * 97 + 71) % 256, 0x5A};
     }
 
     void settle(Clock::duration time) {
@@ -312,8 +316,7 @@ private:
         screen_.pointAt(patch);
         for (int sample = 0; sample < options_.samples; ++sample) {
             // A repaint under the still pointer: the patch takes a colour no patch has.
-            const Colour colour{static_cast<unsigned>((sample * 53 + 17) % 256),
-                                static_cast<unsigned>((sample * 97 + 71) % 256), 0x5A};
+            const Colour colour = nextRepaintColour();
             std::size_t from = events.count();
             screen_.paint(patch, colour);
             const auto paintedAt = Clock::now();
@@ -350,6 +353,7 @@ private:
     pid_t server_;
     BenchScreen& screen_;
     std::array<bool, sideCount> saidOnce_{};
+    unsigned repaints_ = 0;
     Figures figures_;
 };
 
@@ -357,7 +361,7 @@ void NoticeBench::printRows() const {
     const auto& total = figures_.total;
     const auto& process = figures_.process;
     row("X11 on notices: pointer and screen still, wake-ups a second of all threads, against the bare Xlib tick",
-        figures_.wakeUps[Notices], figures_.wakeUps[XlibTick], "/s", "max", 2);
+        figures_.wakeUps[Notices][Still], figures_.wakeUps[XlibTick][Still], "/s", "max", 2);
     row("X11 on notices: pointer and screen still, against the bare Xlib tick (process + X server)",
         total[Notices][Still], total[XlibTick][Still], "% core", "ratio", 0.2);
     row("X11 on notices: pointer moving every 10 ms, against the program polling every 10 ms "
@@ -368,7 +372,11 @@ void NoticeBench::printRows() const {
         total[Notices][Changing], total[Polling][Changing], "% core", "ratio", 1.0);
     // Not goals: the polling program's own figures, and the processes without the server.
     row("X11 on notices: pointer and screen still, wake-ups a second, against the program polling every 10 ms",
-        figures_.wakeUps[Notices], figures_.wakeUps[Polling], "/s", "none", 0);
+        figures_.wakeUps[Notices][Still], figures_.wakeUps[Polling][Still], "/s", "none", 0);
+    row("X11 on notices: pointer moving, wake-ups a second, against the program polling every 10 ms",
+        figures_.wakeUps[Notices][Moving], figures_.wakeUps[Polling][Moving], "/s", "none", 0);
+    row("X11 on notices: screen changing, wake-ups a second, against the program polling every 10 ms",
+        figures_.wakeUps[Notices][Changing], figures_.wakeUps[Polling][Changing], "/s", "none", 0);
     row("X11 on notices: pointer and screen still, against the program polling every 10 ms (process + X server)",
         total[Notices][Still], total[Polling][Still], "% core", "none", 0);
     row("X11 on notices: pointer moving, against the bare Xlib tick (process + X server)", total[Notices][Moving],
