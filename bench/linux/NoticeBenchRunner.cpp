@@ -34,7 +34,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -103,25 +102,6 @@ std::string htmlOf(Colour colour) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.red, colour.green, colour.blue);
     return text;
-}
-
-std::string listOf(const std::vector<double>& values) {
-    std::string text;
-    char number[32];
-    for (double value : values) {
-        std::snprintf(number, sizeof number, "%s%.1f", text.empty() ? "" : " ", value);
-        text += number;
-    }
-    return text.empty() ? "none" : text;
-}
-
-// Nearest rank: the smallest sample that at least this share of the samples do not exceed.
-std::optional<double> percentile(std::vector<double> samples, double share) {
-    if (samples.empty())
-        return std::nullopt;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(share * double(samples.size())));
-    return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
 }
 
 // ---- Figures --------------------------------------------------------------------------
@@ -392,8 +372,8 @@ void NoticeBench::printRows() const {
         std::snprintf(samples, sizeof samples, "latency of %s: %zu repaints, %zu moves, %d missed", sideNames[side],
                       latency.repaint.size(), latency.move.size(), latency.missed);
         note(samples);
-        note("  repaint samples (ms): " + listOf(latency.repaint));
-        note("  move samples (ms): " + listOf(latency.move));
+        note("  repaint samples (ms): " + listOf(latency.repaint, 1));
+        note("  move samples (ms): " + listOf(latency.move, 1));
     }
     const Latencies& notices = figures_.latency[Notices];
     const Latencies& polling = figures_.latency[Polling];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace zorbinka::bench {
 
@@ -72,6 +73,14 @@ std::optional<double> median(std::vector<double> values) {
         return *middle;
     const double below = *std::max_element(values.begin(), middle);
     return (below + *middle) / 2;
+}
+
+std::optional<double> percentile(std::vector<double> samples, double share) {
+    if (samples.empty())
+        return std::nullopt;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * double(samples.size())));
+    return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
 }
 
 } // namespace zorbinka::bench

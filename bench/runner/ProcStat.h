@@ -23,4 +23,8 @@ std::optional<std::uint64_t> statusKibibytes(std::string_view status, std::strin
 // The middle value; the mean of the two middle ones for an even count; nothing for none.
 std::optional<double> median(std::vector<double> values);
 
+// Nearest rank: the smallest sample that at least this share of the samples do not
+// exceed; nothing for none.
+std::optional<double> percentile(std::vector<double> samples, double share);
+
 } // namespace zorbinka::bench

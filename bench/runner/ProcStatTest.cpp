@@ -41,5 +41,15 @@ TEST(Median, MiddleValueOrMeanOfTheTwoMiddleOnes) {
     EXPECT_EQ(median({}), std::nullopt);
 }
 
+TEST(Percentile, NearestRankOfTheSortedSamples) {
+    const std::vector<double> samples{5, 1, 4, 2, 3, 10, 9, 8, 7, 6};
+    EXPECT_EQ(percentile(samples, 0.5), 5.0);
+    EXPECT_EQ(percentile(samples, 0.9), 9.0);
+    EXPECT_EQ(percentile(samples, 0.91), 10.0);
+    EXPECT_EQ(percentile(samples, 0.0), 1.0) << "the first rank at least";
+    EXPECT_EQ(percentile({4.0}, 0.9), 4.0);
+    EXPECT_EQ(percentile({}, 0.5), std::nullopt);
+}
+
 } // namespace
 } // namespace zorbinka::bench

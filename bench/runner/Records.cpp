@@ -9,16 +9,6 @@ namespace zorbinka::bench {
 
 namespace {
 
-std::string listOf(const std::vector<double>& values) {
-    std::string text;
-    char number[32];
-    for (double value : values) {
-        std::snprintf(number, sizeof number, "%s%.3f", text.empty() ? "" : " ", value);
-        text += number;
-    }
-    return text.empty() ? "none" : text;
-}
-
 std::string figure(std::optional<double> value) {
     if (!value)
         return "-";
@@ -28,6 +18,16 @@ std::string figure(std::optional<double> value) {
 }
 
 } // namespace
+
+std::string listOf(const std::vector<double>& values, int decimals) {
+    std::string text;
+    char number[40];
+    for (double value : values) {
+        std::snprintf(number, sizeof number, "%s%.*f", text.empty() ? "" : " ", decimals, value);
+        text += number;
+    }
+    return text.empty() ? "none" : text;
+}
 
 void note(const std::string& text) {
     std::printf("# %s\n", text.c_str());

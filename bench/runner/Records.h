@@ -15,6 +15,9 @@ namespace zorbinka::bench {
 
 void note(const std::string& text);
 
+// The values for a note, with this many decimals, spaced; "none" for none.
+std::string listOf(const std::vector<double>& values, int decimals = 3);
+
 // `baseline` may be empty: the figure has none, and the record says "-".
 void row(const char* what, const std::vector<double>& program, const std::vector<double>& baseline,
          const char* unit, const char* goalKind, double goal);

@@ -38,7 +38,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,15 +112,6 @@ double milliseconds_(Clock::duration span) {
     return duration<double, std::milli>(span).count();
 }
 
-// Nearest rank: the smallest sample that at least this share of the samples do not exceed.
-std::optional<double> percentile(std::vector<double> samples, double share) {
-    if (samples.empty())
-        return std::nullopt;
-    std::sort(samples.begin(), samples.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(share * double(samples.size())));
-    return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
-}
-
 enum State {
     ProgramStill,
     TickStill,
@@ -156,16 +146,6 @@ struct Figures {
     std::map<int, Latencies> program; // by frame rate cap
     Latencies portal;
 };
-
-std::string listOf(const std::vector<double>& values) {
-    std::string text;
-    char number[32];
-    for (double value : values) {
-        std::snprintf(number, sizeof number, "%s%.1f", text.empty() ? "" : " ", value);
-        text += number;
-    }
-    return text.empty() ? "none" : text;
-}
 
 std::string htmlOf(Rgb colour) {
     char text[8];
@@ -614,13 +594,13 @@ void WaylandBench::printRows() const {
         std::snprintf(samples, sizeof samples, "latency at cap %d fps: %zu repaints, %zu moves, %d missed",
                       capFps, program.repaint.size(), program.move.size(), program.missed);
         note(samples);
-        note("  repaint samples (ms): " + listOf(program.repaint));
-        note("  move samples (ms): " + listOf(program.move));
+        note("  repaint samples (ms): " + listOf(program.repaint, 1));
+        note("  move samples (ms): " + listOf(program.move, 1));
         latencyRows("a board repaint", program.repaint, figures_.portal.repaint, capFps, i == 0);
         latencyRows("a pointer move", program.move, figures_.portal.move, capFps, i == 0);
     }
-    note("bare portal client's latency: repaint samples (ms): " + listOf(figures_.portal.repaint));
-    note("  move samples (ms): " + listOf(figures_.portal.move) + "; missed " +
+    note("bare portal client's latency: repaint samples (ms): " + listOf(figures_.portal.repaint, 1));
+    note("  move samples (ms): " + listOf(figures_.portal.move, 1) + "; missed " +
          std::to_string(figures_.portal.missed));
 }
 
