@@ -72,8 +72,8 @@ void ScreenChangeEvents::selectMotion(bool selected) {
         XISetMask(bits.data(), XI_RawMotion);
     XIEventMask mask{};
     // All devices, although each move then comes twice (the moving device's raw event and
-    // its master's): selected for the masters alone, moves went unseen after the toolkit
-    // tests had opened and closed menus, while the devices' own raw events kept coming.
+    // its master's): selected for the masters alone, moves went unseen in some runs of
+    // the toolkit tests, while the devices' own raw events kept coming.
     mask.deviceid = XIAllDevices;
     mask.mask_len = static_cast<int>(bits.size());
     mask.mask = bits.data();
