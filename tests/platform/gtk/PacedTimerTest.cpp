@@ -34,6 +34,16 @@ void pumpFor(double seconds) {
     pumpUntil([] { return false; }, seconds);
 }
 
+// Dispatches everything that is ready, as a running main loop would before it sleeps,
+// then waits a millisecond. A single iteration dispatches only the most urgent sources:
+// while the moves' events keep arriving, the timer's lower priority would wait its turn
+// far longer than in the program's own loop.
+void drainThenPause() {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(1000);
+}
+
 // When each tick came, in microseconds of the monotonic clock.
 struct TickTimes final : tk::FormEvents {
     std::vector<gint64> at;
@@ -149,7 +159,7 @@ TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothi
     const gint64 burstStart = g_get_monotonic_time();
     for (int step = 0; step < 40; ++step) {
         movePointer(400 + step, 300 + step);
-        pumpFor(0.001);
+        drainThenPause();
     }
     const gint64 lastMove = g_get_monotonic_time();
     pumpFor(0.1);
