@@ -233,8 +233,9 @@ private:
         stayStill(Clock::now() + time);
     }
 
-    void measureStates(Side side, pid_t process) {
-        settle(caretBlinkTimeout);
+    // After `firstSettle`, with the pointer on the still patch.
+    void measureStates(Side side, pid_t process, Clock::duration firstSettle) {
+        settle(firstSettle);
         add(side, Still, measure(process, options_.stillWindow, [this](auto end) { stayStill(end); }));
         add(side, Moving, measure(process, options_.window, [this](auto end) { movePointer(end); }));
         settle(settleTime);
@@ -245,7 +246,7 @@ private:
         if (!has(side))
             return;
         if (auto program = start(side))
-            measureStates(side, program->id());
+            measureStates(side, program->id(), caretBlinkTimeout);
     }
 
     void runXlibTick() {
@@ -253,15 +254,12 @@ private:
         const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
         LaunchedProcess tick({besideThisProgram("zorbinka_linux_baseline_xlib")}, display ? display : "",
                              bus ? bus : "");
-        settle(settleTime);
-        if (!tick.running()) {
+        if (!tick.started()) {
             note("the bare Xlib tick did not start");
             return;
         }
-        add(XlibTick, Still, measure(tick.id(), options_.stillWindow, [this](auto end) { stayStill(end); }));
-        add(XlibTick, Moving, measure(tick.id(), options_.window, [this](auto end) { movePointer(end); }));
-        settle(settleTime);
-        add(XlibTick, Changing, measure(tick.id(), options_.window, [this](auto end) { changeScreen(end); }));
+        // It has no caret; a tick that ended meanwhile leaves its figures unread.
+        measureStates(XlibTick, tick.id(), settleTime);
     }
 
     // Started once its HTML field shows the colour under the pointer.

@@ -71,9 +71,8 @@ void ScreenChangeEvents::selectMotion(bool selected) {
     if (selected)
         XISetMask(bits.data(), XI_RawMotion);
     XIEventMask mask{};
-    // All devices, although each move then comes twice (the moving device's raw event and
-    // its master's): selected for the masters alone, moves went unseen in some runs of
-    // the toolkit tests, while the devices' own raw events kept coming.
+    // All devices: each move then comes twice, the moving device's raw event and its
+    // master's. The masters alone would carry each move once.
     mask.deviceid = XIAllDevices;
     mask.mask_len = static_cast<int>(bits.size());
     mask.mask = bits.data();
@@ -86,13 +85,13 @@ void ScreenChangeEvents::rearm() {
     // Without a notice since the last re-arm the damage is empty, or its notice is on the
     // way and asks for another read. The objects are the program's own, so nothing can
     // fail: the trap is lifted without the round trip that checking would cost each read.
+    // The requests go out ahead of the read's own on the same connection.
     if (!damaged_)
         return;
     damaged_ = false;
     XErrorTrap trap(gdkDisplay_);
     for (Damage damage : damages_)
         XDamageSubtract(display_, damage, None, None);
-    XFlush(display_);
 }
 
 GdkFilterReturn ScreenChangeEvents::filter(GdkXEvent* xevent, GdkEvent*, gpointer data) {
