@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 
 #include <memory>
+#include <thread>
 
 namespace zorbinka::linux_wayland {
 namespace {
@@ -101,17 +102,50 @@ protected:
         return eventually([&] { return ui.reading(view); }, expectedReading(patch), readingTimeout);
     }
 
-    // Gives the view the keyboard, as a click into its #HTML field does. A window just
-    // shown may still be on its way to its place when the first click comes: the click is
-    // made again where the field is then.
+    // Gives the view the keyboard, as a click into its #HTML field does, once the field is
+    // on the screen. GTK tells of a window as shown before the desktop has drawn it: a
+    // click then lands on the board beneath, and the desktop raises the board over the
+    // program for good.
     void focus(Ui& ui, View view) {
         bool active = false;
-        for (int attempt = 0; attempt < 5 && !active; ++attempt) {
-            ASSERT_TRUE(input_->moveTo(ui.field(view, 8).extents().centre()));
+        std::string attempts;
+        for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+            const Point target = ui.field(view, 8).extents().centre();
+            attempts += "field at " + std::to_string(target.x) + "," + std::to_string(target.y);
+            if (boardSeesThePointerAt(ui, target)) {
+                attempts += ": the board is there\n";
+                std::this_thread::sleep_for(200ms);
+                continue;
+            }
+            attempts += ": clicked\n";
             ASSERT_TRUE(input_->click());
             active = linux_e2e::pollUntil([&] { return ui.window(view).has(ATSPI_STATE_ACTIVE); }, 2s);
         }
-        ASSERT_TRUE(active);
+        ASSERT_TRUE(active) << attempts << "board 0:\n"
+                            << boards_[0]->transcript() << "board 1:\n"
+                            << boards_[1]->transcript();
+    }
+
+    // Leaves the pointer at the point and tells whether the board there sees it, that is
+    // whether no window covers the board at the point. The pointer first goes to a patch
+    // the board shows uncovered and is seen there, so silence at the point means a window
+    // above the board, not a board slow to tell.
+    bool boardSeesThePointerAt(Ui& ui, Point point) {
+        for (int monitor = 0; monitor < 2; ++monitor) {
+            WaylandBoard& board = *boards_[monitor];
+            const linux_e2e::Rect area = board.area();
+            if (!area.contains(point))
+                continue;
+            const Point uncovered = board.centreOf(clearPatch(ui, monitor));
+            std::size_t mark = board.lineCount();
+            EXPECT_TRUE(input_->moveTo(uncovered));
+            EXPECT_TRUE(board.sawPointerAtAfter(mark, uncovered, 10s)) << board.transcript();
+            mark = board.lineCount();
+            EXPECT_TRUE(input_->moveTo(point));
+            return board.sawPointerAtAfter(mark, point, 500ms);
+        }
+        EXPECT_TRUE(input_->moveTo(point));
+        return false;
     }
 
     static SessionBus* bus_;

@@ -110,11 +110,11 @@ void WaylandBoard::readOutput() {
 }
 
 bool WaylandBoard::waitForLine(const std::function<bool(const std::string&)>& match,
-                               Clock::duration timeout) {
+                               Clock::duration timeout, std::size_t skipped) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] {
-        for (const std::string& line : lines_)
-            if (match(line))
+        for (std::size_t i = skipped; i < lines_.size(); ++i)
+            if (match(lines_[i]))
                 return true;
         return ended_;
     }) && !ended_;
@@ -170,6 +170,16 @@ bool WaylandBoard::saw(const std::string& expected, Clock::duration timeout) {
 
 bool WaylandBoard::sawPointerAt(Point point, Clock::duration timeout) {
     return saw("pointer " + std::to_string(point.x) + " " + std::to_string(point.y), timeout);
+}
+
+bool WaylandBoard::sawPointerAtAfter(std::size_t skipped, Point point, Clock::duration timeout) {
+    const std::string expected = "pointer " + std::to_string(point.x) + " " + std::to_string(point.y);
+    return waitForLine([&](const std::string& line) { return line == expected; }, timeout, skipped);
+}
+
+std::size_t WaylandBoard::lineCount() const {
+    std::lock_guard lock(mutex_);
+    return lines_.size();
 }
 
 std::string WaylandBoard::transcript() const {

@@ -10,6 +10,7 @@
 #include "support/BoardPatches.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,10 @@ public:
     // True once the board has written this line ("pointer 10 20", "key ctrl+c", "button 1 10 20").
     bool saw(const std::string& line, Clock::duration timeout = linux_e2e::defaultTimeout);
     bool sawPointerAt(Point point, Clock::duration timeout = linux_e2e::defaultTimeout);
+    // The same for the lines written after the first `skipped` ones only.
+    bool sawPointerAtAfter(std::size_t skipped, Point point, Clock::duration timeout);
+    // How many lines the board has written so far: a mark for sawPointerAtAfter.
+    std::size_t lineCount() const;
     // Every line the board has written so far, for a failure's message.
     std::string transcript() const;
 
@@ -53,7 +58,8 @@ private:
     bool change(const std::string& line);
     void readOutput();
     // Waits until a line satisfies `match`; the lines stay for later looks.
-    bool waitForLine(const std::function<bool(const std::string&)>& match, Clock::duration timeout);
+    bool waitForLine(const std::function<bool(const std::string&)>& match, Clock::duration timeout,
+                     std::size_t skipped = 0);
 
     pid_t pid_ = 0;
     int input_ = -1;
