@@ -53,6 +53,11 @@ end_outer_session() {
         [ -s "$session/inside.pid" ] && kill "$(cat "$session/inside.pid")" 2>/dev/null
         wait "$bus_pid" 2>/dev/null
     fi
+    # The document portal, which D-Bus starts and may still be ending, mounts a FUSE file
+    # system in the runtime folder: detached first, the folder can go at once.
+    if mountpoint -q "$session/runtime/doc" 2>/dev/null; then
+        fusermount -u -z "$session/runtime/doc" 2>/dev/null || umount -l "$session/runtime/doc" 2>/dev/null
+    fi
     rm -rf "$session"
 }
 
