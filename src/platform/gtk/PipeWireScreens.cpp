@@ -5,11 +5,14 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include <glib.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 namespace zorbinka::gtk {
 
@@ -20,6 +23,21 @@ namespace {
 // every cursor out, silently.
 constexpr int cursorMetaSize(int width, int height) {
     return static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + width * height * 4;
+}
+
+// A stream that has sent no full frame since it started, or whose pointer moved since its
+// newest full frame, is asked again after this long: some compositors (mutter 43) drop a
+// frame that comes too soon after a pointer-only update and send nothing more until the
+// screen changes again, which would leave stale colours under a still pointer.
+constexpr guint frameWaitMs = 250;
+// Asking again is a short pause of the stream: resuming it makes the compositor send a
+// fresh frame.
+constexpr guint nudgePauseMs = 30;
+// At most this many times in a row; a full frame starts the count afresh.
+constexpr int maxNudges = 3;
+
+bool samePlace(const std::optional<FramePoint>& a, const std::optional<FramePoint>& b) {
+    return a.has_value() == b.has_value() && (!a || (a->x == b->x && a->y == b->y));
 }
 
 FrameByteOrder byteOrderOf(std::uint32_t format) {
@@ -75,6 +93,9 @@ public:
     }
 
     ~MonitorStream() {
+        for (guint source : {checkSource_, resumeSource_})
+            if (source)
+                g_source_remove(source);
         // The kept buffer goes back before the stream goes.
         held_ = nullptr;
         spa_hook_remove(&listener_);
@@ -93,6 +114,13 @@ private:
             self->owner_.streamEnded();
         if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
             self->wasConnected_ = true;
+        self->streaming_ = state == PW_STREAM_STATE_STREAMING;
+        // The screen may have changed while the stream was paused: the compositor owes a
+        // fresh frame.
+        if (self->streaming_) {
+            self->frameCurrent_ = false;
+            self->expectFrame();
+        }
     }
 
     static void onParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
@@ -135,15 +163,23 @@ private:
         // Every waiting buffer is looked at for the pointer; only the newest full frame
         // is kept.
         while (pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream_)) {
+            const std::optional<FramePoint> before = self->pointer_;
             self->takePointer(buffer->buffer);
             if (self->frameOf(buffer->buffer).data) {
                 if (newest)
                     pw_stream_queue_buffer(self->stream_, newest);
                 newest = buffer;
+                self->frameCurrent_ = true;
+                self->nudges_ = 0;
             } else {
+                // A pointer-only update that moves the pointer leaves the frame behind it.
+                if (!samePlace(before, self->pointer_))
+                    self->frameCurrent_ = false;
                 pw_stream_queue_buffer(self->stream_, buffer);
             }
         }
+        if (!self->frameCurrent_)
+            self->expectFrame();
         if (!newest)
             return;
         pw_buffer* previous = self->held_;
@@ -159,11 +195,42 @@ private:
         if (!cursor)
             return;
         // Id 0: the pointer is not over this monitor.
-        if (!spa_meta_cursor_is_valid(cursor)) {
-            owner_.frames_.setPointer(index_, std::nullopt);
+        if (!spa_meta_cursor_is_valid(cursor))
+            pointer_ = std::nullopt;
+        else
+            pointer_ = FramePoint{cursor->position.x, cursor->position.y};
+        owner_.frames_.setPointer(index_, pointer_);
+    }
+
+    // Checks a while later that a full frame came, and asks for one when none did.
+    void expectFrame() {
+        if (checkSource_ || nudges_ >= maxNudges)
             return;
-        }
-        owner_.frames_.setPointer(index_, FramePoint{cursor->position.x, cursor->position.y});
+        checkSource_ = g_timeout_add(
+            frameWaitMs,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<MonitorStream*>(data);
+                self->checkSource_ = 0;
+                if (!self->frameCurrent_ && self->streaming_ && self->owner_.active_ && !self->resumeSource_)
+                    self->nudge();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+
+    void nudge() {
+        ++nudges_;
+        pw_stream_set_active(stream_, false);
+        resumeSource_ = g_timeout_add(
+            nudgePauseMs,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<MonitorStream*>(data);
+                self->resumeSource_ = 0;
+                // Paused meanwhile for good (a locked reading) stays paused.
+                pw_stream_set_active(self->stream_, self->owner_.active_);
+                return G_SOURCE_REMOVE;
+            },
+            this);
     }
 
     // The frame a buffer holds; no data for a buffer that carries only metadata, is
@@ -207,6 +274,15 @@ private:
     pw_buffer* held_ = nullptr;
     FrameByteOrder order_ = FrameByteOrder::Bgrx;
     bool wasConnected_ = false;
+    bool streaming_ = false;
+    // The pointer's place in the newest buffer that told it.
+    std::optional<FramePoint> pointer_;
+    // False while a full frame is owed: since the stream (re)started, or since the
+    // pointer moved in a pointer-only update.
+    bool frameCurrent_ = false;
+    int nudges_ = 0;
+    guint checkSource_ = 0;
+    guint resumeSource_ = 0;
 };
 
 PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors,
