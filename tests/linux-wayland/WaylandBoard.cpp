@@ -169,7 +169,7 @@ bool WaylandBoard::saw(const std::string& expected, Clock::duration timeout) {
 }
 
 bool WaylandBoard::sawPointerAt(Point point, Clock::duration timeout) {
-    return saw("pointer " + std::to_string(point.x) + " " + std::to_string(point.y), timeout);
+    return sawPointerAtAfter(0, point, timeout);
 }
 
 bool WaylandBoard::sawPointerAtAfter(std::size_t skipped, Point point, Clock::duration timeout) {

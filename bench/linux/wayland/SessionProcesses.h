@@ -27,5 +27,4 @@ std::vector<SessionProcess> findSessionProcesses(pid_t sessionShell);
 // The names of the session's processes that findSessionProcesses looks for.
 const std::vector<std::string>& sessionProcessNames();
 
-
 } // namespace zorbinka::bench
