@@ -11,9 +11,9 @@
 // way as well, in the bare GTK picker's window (a swatch and nine fields, on XWayland),
 // updated whenever the colour changes: what showing a reading costs the compositor.
 
-#include "platform/gtk/PipeWireScreens.h"
-#include "platform/gtk/RestoreToken.h"
-#include "platform/gtk/ScreenCastPortal.h"
+#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/RestoreToken.h"
+#include "platform/wayland/ScreenCastPortal.h"
 
 #include "BareGtk.h"
 

@@ -3,10 +3,10 @@
 
 #include "app/Program.h"
 #include "platform/gtk/GtkToolkit.h"
-#include "platform/gtk/RestoreToken.h"
-#include "platform/gtk/ScreenChangeEvents.h"
-#include "platform/gtk/WaylandApi.h"
-#include "platform/gtk/X11Api.h"
+#include "platform/wayland/RestoreToken.h"
+#include "platform/x11/ScreenChangeEvents.h"
+#include "platform/wayland/WaylandApi.h"
+#include "platform/x11/X11Api.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

@@ -2,7 +2,7 @@
 
 #include "platform/gtk/GtkControl.h"
 #include "platform/gtk/GtkForm.h"
-#include "platform/gtk/ScreenChangeEvents.h"
+#include "platform/x11/ScreenChangeEvents.h"
 #include "platform/gtk/Pictures.h"
 #include "platform/gtk/SettingsFolder.h"
 #include "platform/gtk/TimerPriority.h"

@@ -10,7 +10,7 @@
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
-#include "platform/gtk/ScreenChangeEvents.h"
+#include "platform/x11/ScreenChangeEvents.h"
 
 #include <gdk/gdkx.h>
 

@@ -8,7 +8,7 @@
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/Pictures.h"
-#include "platform/gtk/X11Api.h"
+#include "platform/x11/X11Api.h"
 #include "views/standard/UkazatelLayout.h"
 
 #include <gdk/gdkx.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/WinApi.h"
-#include "platform/gtk/PixelChannels.h"
+#include "platform/x11/PixelChannels.h"
 
 #include <gdk/gdkx.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gtk/PipeWireLoopSource.h"
-#include "platform/gtk/ScreenCastFrames.h"
+#include "platform/wayland/PipeWireLoopSource.h"
+#include "platform/wayland/ScreenCastFrames.h"
 
 #include <cstdint>
 #include <functional>

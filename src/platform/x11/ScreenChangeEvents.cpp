@@ -1,6 +1,6 @@
-#include "platform/gtk/ScreenChangeEvents.h"
+#include "platform/x11/ScreenChangeEvents.h"
 
-#include "platform/gtk/XErrorTrap.h"
+#include "platform/x11/XErrorTrap.h"
 
 #include <gdk/gdkx.h>
 

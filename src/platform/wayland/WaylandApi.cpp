@@ -1,4 +1,4 @@
-#include "platform/gtk/WaylandApi.h"
+#include "platform/wayland/WaylandApi.h"
 
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/TimerPriority.h"

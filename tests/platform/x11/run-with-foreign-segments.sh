@@ -22,4 +22,4 @@ exec unshare --ipc sh -c '
         i=$((i + 1))
     done
     exec "$@"
-' sh "$decoys" "$(dirname "$0")/run-on-xvfb.sh" unshare --ipc "$@"
+' sh "$decoys" "$(dirname "$0")/../gtk/run-on-xvfb.sh" unshare --ipc "$@"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gtk/GtkTestSupport.h"
-#include "platform/gtk/X11Api.h"
+#include "platform/x11/X11Api.h"
 
 #include <gdk/gdkx.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/WinApi.h"
-#include "platform/gtk/PipeWireScreens.h"
-#include "platform/gtk/ScreenCastPortal.h"
-#include "platform/gtk/X11Api.h"
+#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/ScreenCastPortal.h"
+#include "platform/x11/X11Api.h"
 
 #include <gdk/gdk.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/PixelChannels.h"
+#include "platform/x11/PixelChannels.h"
 
 namespace zorbinka::gtk {
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/PipeWireLoopSource.h"
+#include "platform/wayland/PipeWireLoopSource.h"
 
 #include <pipewire/pipewire.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/RestoreToken.h"
+#include "platform/wayland/RestoreToken.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>

@@ -1,6 +1,6 @@
-#include "platform/gtk/SharedPixel.h"
+#include "platform/x11/SharedPixel.h"
 
-#include "platform/gtk/XErrorTrap.h"
+#include "platform/x11/XErrorTrap.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/ScreenCastFrames.h"
+#include "platform/wayland/ScreenCastFrames.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "platform/gtk/ScreenCastPortal.h"
+#include "platform/wayland/ScreenCastPortal.h"
 
-#include "platform/gtk/RestoreToken.h"
+#include "platform/wayland/RestoreToken.h"
 
 #include <libportal-gtk3/portal-gtk3.h>
 #include <libportal/portal.h>

@@ -1,6 +1,6 @@
 // Channels of X visuals brought to the 8 bits of a colour value.
 
-#include "platform/gtk/PixelChannels.h"
+#include "platform/x11/PixelChannels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/PipeWireScreens.h"
+#include "platform/wayland/PipeWireScreens.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>

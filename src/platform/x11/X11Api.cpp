@@ -1,8 +1,8 @@
-#include "platform/gtk/X11Api.h"
+#include "platform/x11/X11Api.h"
 
 #include "platform/gtk/GtkToolkit.h"
-#include "platform/gtk/SharedPixel.h"
-#include "platform/gtk/XErrorTrap.h"
+#include "platform/x11/SharedPixel.h"
+#include "platform/x11/XErrorTrap.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>

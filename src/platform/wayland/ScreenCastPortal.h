@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gtk/PipeWireScreens.h"
+#include "platform/wayland/PipeWireScreens.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
