@@ -25,7 +25,7 @@
 #include <memory>
 
 using namespace zorbinka;
-using namespace zorbinka::gtk;
+using namespace zorbinka::wayland;
 
 namespace {
 

@@ -3,24 +3,51 @@
 
 #include "app/Program.h"
 #include "platform/gtk/GtkToolkit.h"
+#include "platform/gtk/LinuxApi.h"
+#include "platform/wayland/PortalScreen.h"
 #include "platform/wayland/RestoreToken.h"
-#include "platform/x11/ScreenChangeEvents.h"
-#include "platform/wayland/WaylandApi.h"
-#include "platform/x11/X11Api.h"
+#include "platform/x11/X11Screen.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 // The application id, set by cmake/LinuxInstall.cmake beside the desktop entry's name.
 #ifndef ZORBINKA_APP_ID
 #error "ZORBINKA_APP_ID is not defined (cmake/LinuxInstall.cmake sets it)"
 #endif
 
+namespace {
+
+using namespace zorbinka;
+
+// XWayland gives no pixels and no pointer over Wayland windows: a Wayland session is read
+// through the desktop's screen cast portal, an X11 session through the X server.
+std::unique_ptr<gtk::Screen> sessionScreen(gtk::GtkToolkit& toolkit) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland && *wayland)
+        return std::make_unique<wayland::PortalScreen>(
+            toolkit, wayland::restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()));
+    // On X11 the standard view reads when the server says the pointer moved or the screen
+    // changed, and sleeps otherwise; a server without the extensions for that is read
+    // every 10 ms.
+    auto screen = std::make_unique<x11::X11Screen>(gdk_display_get_default());
+    if (screen->listenForChanges())
+        std::fputs("zorbinka: reading the screen when the pointer moves or the screen changes "
+                   "(XInput 2.2 and DAMAGE)\n",
+                   stderr);
+    else
+        std::fputs("zorbinka: reading the screen every 10 ms (the X server lacks XInput 2.2 or DAMAGE)\n",
+                   stderr);
+    return screen;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    using namespace zorbinka;
     // The windows' WM_CLASS then names the desktop entry (its StartupWMClass).
     g_set_prgname(ZORBINKA_APP_ID);
     // The windows need X11 for keep-above, their places and the fixed layout; in a Wayland
@@ -31,26 +58,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     gtk::GtkToolkit toolkit;
-    // XWayland gives no pixels and no pointer over Wayland windows: a Wayland session is
-    // read through the desktop's screen cast portal.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) {
-        gtk::WaylandApi api(gdk_display_get_default(), toolkit,
-                            gtk::restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()));
-        return runProgram(toolkit, api);
-    }
-    // On X11 the standard view reads when the server says the pointer moved or the screen
-    // changed, and sleeps otherwise; a server without the extensions for that is read
-    // every 10 ms.
-    if (auto events = gtk::ScreenChangeEvents::attach(gdk_display_get_default())) {
-        toolkit.readOnScreenChanges(std::move(events));
-        std::fputs("zorbinka: reading the screen when the pointer moves or the screen changes "
-                   "(XInput 2.2 and DAMAGE)\n",
-                   stderr);
-    } else {
-        std::fputs("zorbinka: reading the screen every 10 ms (the X server lacks XInput 2.2 or DAMAGE)\n",
-                   stderr);
-    }
-    gtk::X11Api api(gdk_display_get_default(), &toolkit);
+    const std::unique_ptr<gtk::Screen> screen = sessionScreen(toolkit);
+    toolkit.readOnScreenChanges(*screen);
+    gtk::LinuxApi api(toolkit, *screen);
     return runProgram(toolkit, api);
 }

@@ -2,8 +2,8 @@
 
 #include "platform/gtk/GtkControl.h"
 #include "platform/gtk/GtkForm.h"
-#include "platform/x11/ScreenChangeEvents.h"
 #include "platform/gtk/Pictures.h"
+#include "platform/gtk/Screen.h"
 #include "platform/gtk/SettingsFolder.h"
 #include "platform/gtk/TimerPriority.h"
 
@@ -30,11 +30,11 @@ GtkToolkit::GtkToolkit() = default;
 
 GtkToolkit::~GtkToolkit() = default;
 
-void GtkToolkit::readOnScreenChanges(std::unique_ptr<ScreenChangeEvents> events) {
-    screenChanges_ = std::move(events);
-    if (!screenChanges_)
+void GtkToolkit::readOnScreenChanges(Screen& screen) {
+    if (!screen.tellsChanges())
         return;
-    screenChanges_->setListener([this] {
+    pacingScreen_ = &screen;
+    pacingScreen_->setChangeListener([this] {
         for (GtkControl* timer : screenTimers_)
             timer->requestTick();
     });
@@ -67,13 +67,13 @@ void GtkToolkit::controlChanged() {
 }
 
 void GtkToolkit::screenTickStarting() {
-    if (screenChanges_)
-        screenChanges_->rearm();
+    if (pacingScreen_)
+        pacingScreen_->readStarting();
 }
 
 void GtkToolkit::reconsiderScreenTimers() {
-    if (screenChanges_)
-        screenChanges_->watch(!screenTimers_.empty());
+    if (pacingScreen_)
+        pacingScreen_->watchChanges(!screenTimers_.empty());
 }
 
 int GtkToolkit::screenResolution() {

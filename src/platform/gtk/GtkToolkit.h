@@ -15,7 +15,7 @@ namespace zorbinka::gtk {
 
 class GtkControl;
 class GtkForm;
-class ScreenChangeEvents;
+class Screen;
 
 // The GTK toolkit (X11): forms made from layout tables, GLib's one main loop and the
 // run-time services. GTK must have been started before it is made.
@@ -58,11 +58,12 @@ public:
     void formCreated(GtkForm* form);
     void formDestroyed(GtkForm* form);
 
-    // Timers paced by changes. Those waiting for screen changes run on the server's
-    // notices once the program hands them over here, without, on their interval; the
-    // notices are asked for only while such a timer runs, so a locked program sleeps.
-    void readOnScreenChanges(std::unique_ptr<ScreenChangeEvents> events);
-    bool readsOnScreenChanges() const { return screenChanges_ != nullptr; }
+    // Timers paced by changes. Those waiting for screen changes run on the notices of a
+    // screen that gives them once it is handed over here, without, on their interval; the
+    // notices are watched only while such a timer runs, so a locked program sleeps. The
+    // screen outlives every form.
+    void readOnScreenChanges(Screen& screen);
+    bool readsOnScreenChanges() const { return pacingScreen_ != nullptr; }
     void pacedTimerStarted(GtkControl& timer);
     void pacedTimerStopped(GtkControl& timer);
     // A control shows something new: control-paced timers get an event, except for the
@@ -78,7 +79,7 @@ private:
     void reconsiderScreenTimers();
 
     std::vector<GtkForm*> forms_;
-    std::unique_ptr<ScreenChangeEvents> screenChanges_;
+    Screen* pacingScreen_ = nullptr;
     std::vector<GtkControl*> screenTimers_;  // running, paced by screen changes
     std::vector<GtkControl*> controlTimers_; // running, paced by control changes
     bool controlTick_ = false;

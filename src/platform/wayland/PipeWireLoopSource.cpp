@@ -2,7 +2,7 @@
 
 #include <pipewire/pipewire.h>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 namespace {
 
@@ -40,4 +40,4 @@ PipeWireLoopSource::~PipeWireLoopSource() {
     pw_loop_destroy(loop_);
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

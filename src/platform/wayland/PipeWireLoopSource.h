@@ -4,7 +4,7 @@
 
 struct pw_loop;
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 // A PipeWire loop run by GLib's main loop: its fd joins the loop as a GSource, so the
 // stream's callbacks run on the user-interface thread between GTK's own events and no
@@ -23,4 +23,4 @@ private:
     GSource* source_;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 namespace {
 
@@ -373,4 +373,4 @@ void PipeWireScreens::streamEnded() {
         this);
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -11,7 +11,7 @@
 struct pw_context;
 struct pw_core;
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 // One shared monitor: the PipeWire node the portal named and where it lies.
 struct SharedMonitor {
@@ -62,4 +62,4 @@ private:
     bool active_ = true;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

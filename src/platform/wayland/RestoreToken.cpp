@@ -3,7 +3,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 std::string restoreTokenPath(const char* xdgStateHome, const char* home) {
     std::string folder;
@@ -45,4 +45,4 @@ bool storeRestoreToken(const std::string& path, const std::string& token) {
                                     G_FILE_SET_CONTENTS_CONSISTENT, 0600, nullptr);
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

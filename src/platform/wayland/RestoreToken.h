@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 // The screen cast portal's restore token: the desktop's note that the user already chose
 // what to share, so a later start asks nothing. It lives in the user's state folder
@@ -18,4 +18,4 @@ std::optional<std::string> loadRestoreToken(const std::string& path);
 // the file. False when it cannot be written.
 bool storeRestoreToken(const std::string& path, const std::string& token);
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

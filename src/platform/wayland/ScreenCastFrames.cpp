@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 namespace {
 
@@ -91,4 +91,4 @@ ColorValue ScreenCastFrames::pixelOf(const FrameView& frame, FramePoint point) {
     return makeColor(pixel[0], pixel[1], pixel[2]);
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 // Where the desktop placed one shared monitor, in its logical coordinates.
 struct StreamPlace {
@@ -71,4 +71,4 @@ private:
     std::uint64_t nextSerial_ = 1;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 namespace {
 
@@ -217,4 +217,4 @@ void ScreenCastPortal::fail(ScreenCastFailure failure, const std::string& detail
         events_.failed(failure, detail);
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -13,7 +13,7 @@
 typedef struct _XdpPortal XdpPortal;
 typedef struct _XdpSession XdpSession;
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 // Why the screen cast gives no reading.
 enum class ScreenCastFailure {
@@ -74,4 +74,4 @@ private:
     std::shared_ptr<ScreenCastPortal*> alive_;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

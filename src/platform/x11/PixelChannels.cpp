@@ -1,6 +1,6 @@
 #include "platform/x11/PixelChannels.h"
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 PixelChannel channelOfMask(unsigned long mask) {
     PixelChannel channel{mask, 0, 0};
@@ -37,4 +37,4 @@ ColorValue PixelLayout::colorOf(unsigned long pixel) const {
     return makeColor(eight(red), eight(green), eight(blue));
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

@@ -2,7 +2,7 @@
 
 #include "color/ColorValue.h"
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 // Where one colour channel lies in the pixels of a TrueColor or DirectColor visual.
 struct PixelChannel {
@@ -26,4 +26,4 @@ struct PixelLayout {
     ColorValue colorOf(unsigned long pixel) const;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

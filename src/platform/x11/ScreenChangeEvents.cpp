@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 std::unique_ptr<ScreenChangeEvents> ScreenChangeEvents::attach(GdkDisplay* display) {
     if (!GDK_IS_X11_DISPLAY(display))
@@ -110,4 +110,4 @@ GdkFilterReturn ScreenChangeEvents::filter(GdkXEvent* xevent, GdkEvent*, gpointe
     return GDK_FILTER_CONTINUE;
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

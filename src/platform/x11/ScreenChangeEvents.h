@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 // What the X server says when what the program shows may have changed: every pointer
 // move on the display (XInput 2.2 raw motion on the root windows, seen without a grab)
@@ -50,4 +50,4 @@ private:
     bool damaged_ = false;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 namespace {
 
@@ -119,4 +119,4 @@ bool SharedPixel::read(int screen, int x, int y, unsigned long& pixel) {
     return true;
 }
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

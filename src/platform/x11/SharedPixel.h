@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 // One pixel in memory shared with the X server, for each screen of the display: read
 // without copying the image through the connection (measured about a tenth cheaper than
@@ -40,4 +40,4 @@ private:
     std::vector<XImage*> images_;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

@@ -2,7 +2,7 @@
 
 #include <gdk/gdkx.h>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
 // Catches the X errors of the requests made while it is set, through GDK's own error
 // traps: errors of GDK's requests that arrive meanwhile still take GDK's course, and the
@@ -29,4 +29,4 @@ private:
     GdkDisplay* display_;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

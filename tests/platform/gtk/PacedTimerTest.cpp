@@ -11,6 +11,7 @@
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/x11/ScreenChangeEvents.h"
+#include "platform/x11/X11Screen.h"
 
 #include <gdk/gdkx.h>
 
@@ -106,9 +107,8 @@ private:
 class PacedTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto events = ScreenChangeEvents::attach(gdk_display_get_default());
-        ASSERT_TRUE(events) << "Xvfb has XInput 2.2 and DAMAGE";
-        toolkit.readOnScreenChanges(std::move(events));
+        ASSERT_TRUE(screen.listenForChanges()) << "Xvfb has XInput 2.2 and DAMAGE";
+        toolkit.readOnScreenChanges(screen);
     }
 
     GtkForm& make(const std::vector<tk::ControlSpec>& rows, tk::FormEvents& events) {
@@ -125,6 +125,8 @@ protected:
     // Lets the start's ticks and the window's first paints pass.
     static void settle() { pumpFor(0.3); }
 
+    // Declared first, so it outlives the toolkit's forms.
+    x11::X11Screen screen{gdk_display_get_default()};
     GtkToolkit toolkit;
 
 private:
@@ -221,7 +223,7 @@ TEST_F(PacedTimerTest, AControlPacedTimerFollowsOtherControlsChangesButNotItsOwn
 TEST(ScreenChangeEventsTest, AServerWithoutTheExtensionsGivesNoNotices) {
     const char* missing = std::getenv("ZORBINKA_MISSING_EXTENSION");
     ASSERT_TRUE(missing) << "run through the ctest entries whose Xvfb lacks an extension";
-    EXPECT_FALSE(ScreenChangeEvents::attach(gdk_display_get_default())) << "Xvfb started without " << missing;
+    EXPECT_FALSE(x11::ScreenChangeEvents::attach(gdk_display_get_default())) << "Xvfb started without " << missing;
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/Pictures.h"
-#include "platform/x11/X11Api.h"
+#include "platform/gtk/LinuxApi.h"
+#include "platform/gtk/Screen.h"
 #include "views/standard/UkazatelLayout.h"
 
 #include <gdk/gdkx.h>
@@ -413,8 +414,18 @@ TEST_F(ToolkitTest, ProgramAndSettingsFolders) {
     EXPECT_EQ(version.revision, 5);
 }
 
+// A screen that reads nothing: the window routines are the toolkit's whatever the screen.
+class NoScreen final : public Screen {
+public:
+    bool GetCursorPos(CursorPos&) override { return false; }
+    DeviceContext CreateDCA(const char*, const char*, const char*) override { return 0; }
+    ColorValue GetPixel(DeviceContext, std::int32_t, std::int32_t) override { return invalidColor; }
+    bool DeleteDC(DeviceContext) override { return false; }
+};
+
 TEST_F(ToolkitTest, OnlyALiveFormsHandleIsPinnedAndOtherHandlesAreRefusedUntouched) {
-    X11Api api(gdk_display_get_default(), &toolkit);
+    NoScreen screen;
+    LinuxApi api(toolkit, screen);
     const auto pin = [&](tk::NativeHandle handle, std::intptr_t where = insertTopmost) {
         return api.SetWindowPos(handle, where, 0, 0, 0, 0, swpNoMove | swpNoSize);
     };
@@ -432,15 +443,27 @@ TEST_F(ToolkitTest, OnlyALiveFormsHandleIsPinnedAndOtherHandlesAreRefusedUntouch
           reinterpret_cast<tk::NativeHandle>(foreign)}) {
         EXPECT_EQ(toolkit.windowOf(handle), nullptr) << handle;
         EXPECT_FALSE(pin(handle)) << handle;
+        // An address opened for such a handle has no parent window, and fails silently.
+        api.ShellExecuteA(handle, "OPEN", "zorbinka-no-such-scheme:nothing");
     }
     gtk_widget_destroy(foreign);
 
-    // Without the toolkit no handle names a window; an unloaded form's handle is gone.
-    EXPECT_FALSE(X11Api(gdk_display_get_default())
-                     .SetWindowPos(form.hWnd(), insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
+    // Another toolkit's handles name none of its windows; an unloaded form's handle is gone.
+    GtkToolkit other;
+    EXPECT_FALSE(LinuxApi(other, screen).SetWindowPos(form.hWnd(), insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
     const tk::NativeHandle unloaded = form.hWnd();
     form.unload();
     EXPECT_FALSE(pin(unloaded));
+}
+
+// An address the desktop cannot open, or an operation other than opening, is dropped
+// without a word.
+TEST_F(ToolkitTest, AnAddressWithoutAHandlerFailsSilently) {
+    NoScreen screen;
+    LinuxApi api(toolkit, screen);
+    GtkForm& form = make();
+    api.ShellExecuteA(form.hWnd(), "OPEN", "zorbinka-no-such-scheme:nothing");
+    api.ShellExecuteA(form.hWnd(), "print", "https://zorbinka.example/");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,4 +66,4 @@ TEST_F(RestoreTokenFileTest, AFileOfAnythingButOneLineOfTextGivesNoToken) {
 }
 
 } // namespace
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 namespace {
 
 // A frame of 32-bit pixels whose rows are padded, as compositors' often are.
@@ -119,4 +119,4 @@ TEST(ScreenCastFramesTest, NoFrameOrAPlaceWithoutASizeReadsNothingUntilTheFrameC
 }
 
 } // namespace
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 namespace {
 
 struct WideningCase {
@@ -52,4 +52,4 @@ TEST(PixelLayoutTest, FindsEachChannelInItsMaskAndGivesBgr) {
 }
 
 } // namespace
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

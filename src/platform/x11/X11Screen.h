@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WinApi.h"
+#include "platform/gtk/Screen.h"
 #include "platform/x11/PixelChannels.h"
 
 #include <gdk/gdkx.h>
@@ -10,22 +10,23 @@
 #include <memory>
 #include <vector>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 
-class GtkToolkit;
+class ScreenChangeEvents;
 class SharedPixel;
 
-// The Windows API routines the views call, with their X11 meanings: the pointer and
-// pixels of the root window of the screen the pointer is on (in device pixels),
-// keep-above for topmost, and the desktop's default handler for addresses.
-class X11Api final : public WinApi {
+// The screen read through the X server: the pointer and the pixels of the root window of
+// the screen the pointer is on (in device pixels), and, once asked to listen, the
+// server's notices of pointer moves and screen changes.
+class X11Screen final : public gtk::Screen {
 public:
-    // `display` stays GDK's; nothing is opened per tick. Window handles are those of
-    // the toolkit's forms; without a toolkit no handle names a window.
-    explicit X11Api(GdkDisplay* display, const GtkToolkit* toolkit = nullptr);
-    ~X11Api() override;
-    X11Api(const X11Api&) = delete;
-    X11Api& operator=(const X11Api&) = delete;
+    // `display` stays GDK's; nothing is opened per read.
+    explicit X11Screen(GdkDisplay* display);
+    ~X11Screen() override;
+
+    // Asks the server for its notices; false when it lacks the extensions for them, and
+    // the screen is then read on a timer.
+    bool listenForChanges();
 
     // The point on the root window of whichever screen of the display the pointer is on.
     bool GetCursorPos(CursorPos& position) override;
@@ -35,10 +36,10 @@ public:
     // 0x00BBGGRR, or invalidColor off the screen or when the read fails.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
-    // Keep-above for a live form of the toolkit; any other handle is refused untouched.
-    bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
-                      unsigned flags) override;
-    void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
+
+    bool tellsChanges() const override { return notices_ != nullptr; }
+    void watchChanges(bool watched) override;
+    void readStarting() override;
 
 private:
     // What a read needs of each screen; each may have a visual and depth of its own.
@@ -54,10 +55,10 @@ private:
 
     GdkDisplay* gdkDisplay_;
     Display* display_;
-    const GtkToolkit* toolkit_;
     std::vector<ScreenOfDisplay> screens_;
     Window pointerRoot_;
     std::unique_ptr<SharedPixel> shared_;
+    std::unique_ptr<ScreenChangeEvents> notices_;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

@@ -1,4 +1,4 @@
-#include "platform/wayland/WaylandApi.h"
+#include "platform/wayland/PortalScreen.h"
 
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/TimerPriority.h"
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zorbinka::gtk {
+namespace zorbinka::wayland {
 
 namespace {
 
@@ -51,23 +51,23 @@ int maxFramesPerSecond() {
 
 } // namespace
 
-WaylandApi::WaylandApi(GdkDisplay* display, GtkToolkit& toolkit, std::string tokenPath)
-    : windows_(display, &toolkit), toolkit_(toolkit),
+PortalScreen::PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath)
+    : toolkit_(toolkit),
       portal_(std::move(tokenPath),
               ScreenCastPortal::Events{
                   [this](int fd, std::vector<SharedMonitor> monitors) { granted(fd, std::move(monitors)); },
                   [this](ScreenCastFailure failure, const std::string& detail) { failed(failure, detail); }}) {}
 
-WaylandApi::~WaylandApi() {
+PortalScreen::~PortalScreen() {
     for (guint source : {askSource_, pauseSource_, failureSource_})
         if (source)
             g_source_remove(source);
 }
 
-bool WaylandApi::GetCursorPos(CursorPos& position) {
+bool PortalScreen::GetCursorPos(CursorPos& position) {
     if (!asked_) {
         asked_ = true;
-        askSource_ = g_timeout_add_full(timerPriority, shownCheckMs, askWhenShown, this, nullptr);
+        askSource_ = g_timeout_add_full(gtk::timerPriority, shownCheckMs, askWhenShown, this, nullptr);
     }
     keepStreamsRunning();
     if (!screens_)
@@ -79,8 +79,8 @@ bool WaylandApi::GetCursorPos(CursorPos& position) {
     return true;
 }
 
-gboolean WaylandApi::askWhenShown(gpointer data) {
-    auto* self = static_cast<WaylandApi*>(data);
+gboolean PortalScreen::askWhenShown(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
     GtkWindow* window = self->toolkit_.firstWindow();
     if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window)))
         return G_SOURCE_CONTINUE;
@@ -89,18 +89,18 @@ gboolean WaylandApi::askWhenShown(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void WaylandApi::keepStreamsRunning() {
+void PortalScreen::keepStreamsRunning() {
     lastReadUs_ = g_get_monotonic_time();
     if (!screens_)
         return;
     screens_->setActive(true);
     if (!pauseSource_)
-        pauseSource_ = g_timeout_add_full(timerPriority, static_cast<guint>(pauseAfterUs / 1000), pauseWhenUnread,
+        pauseSource_ = g_timeout_add_full(gtk::timerPriority, static_cast<guint>(pauseAfterUs / 1000), pauseWhenUnread,
                                           this, nullptr);
 }
 
-gboolean WaylandApi::pauseWhenUnread(gpointer data) {
-    auto* self = static_cast<WaylandApi*>(data);
+gboolean PortalScreen::pauseWhenUnread(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
     // Checked once a period while reads come; when they stop, the streams pause and
     // nothing wakes the program until the next read.
     if (g_get_monotonic_time() - self->lastReadUs_ < pauseAfterUs)
@@ -111,7 +111,7 @@ gboolean WaylandApi::pauseWhenUnread(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void WaylandApi::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
+void PortalScreen::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
     screens_ = std::make_unique<PipeWireScreens>(remoteFd, monitors, [this] {
         failed(ScreenCastFailure::Ended, "the screen cast's stream ended");
     }, maxFramesPerSecond());
@@ -123,7 +123,7 @@ void WaylandApi::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
     keepStreamsRunning();
 }
 
-void WaylandApi::failed(ScreenCastFailure failure, const std::string& detail) {
+void PortalScreen::failed(ScreenCastFailure failure, const std::string& detail) {
     if (failureReported_)
         return;
     failureReported_ = true;
@@ -134,8 +134,8 @@ void WaylandApi::failed(ScreenCastFailure failure, const std::string& detail) {
     failureSource_ = g_idle_add(tellFailure, this);
 }
 
-gboolean WaylandApi::tellFailure(gpointer data) {
-    auto* self = static_cast<WaylandApi*>(data);
+gboolean PortalScreen::tellFailure(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
     self->failureSource_ = 0;
     // The fields keep their last reading: without streams no read gives a colour.
     self->screens_.reset();
@@ -147,27 +147,18 @@ gboolean WaylandApi::tellFailure(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-DeviceContext WaylandApi::CreateDCA(const char* driver, const char* /*device*/, const char* /*output*/) {
+DeviceContext PortalScreen::CreateDCA(const char* driver, const char* /*device*/, const char* /*output*/) {
     if (!driver || g_ascii_strcasecmp(driver, "DISPLAY") != 0)
         return 0;
     return desktopContext;
 }
 
-ColorValue WaylandApi::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
+ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
     if (dc != desktopContext || !screens_)
         return invalidColor;
     return screens_->frames().pixelAt(x, y);
 }
 
-bool WaylandApi::DeleteDC(DeviceContext dc) { return dc == desktopContext; }
+bool PortalScreen::DeleteDC(DeviceContext dc) { return dc == desktopContext; }
 
-bool WaylandApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
-                              unsigned flags) {
-    return windows_.SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
-}
-
-void WaylandApi::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
-    windows_.ShellExecuteA(window, operation, file);
-}
-
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland

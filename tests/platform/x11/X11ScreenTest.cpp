@@ -1,4 +1,4 @@
-// The X11 meanings of the API calls the sampling tick makes: the pointer on whichever
+// The screen read through the X server, as the sampling tick reads it: the pointer on whichever
 // screen it is, and the pixel beneath it in that screen's own format, read after the
 // screen grows, through memory proven shared or the plain way, and never from a point
 // off the screen.
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gtk/GtkTestSupport.h"
-#include "platform/x11/X11Api.h"
+#include "platform/x11/X11Screen.h"
 
 #include <gdk/gdkx.h>
 
@@ -17,10 +17,10 @@
 #include <string>
 #include <utility>
 
-namespace zorbinka::gtk {
+namespace zorbinka::x11 {
 namespace {
 
-using testing::pumpUntil;
+using gtk::testing::pumpUntil;
 
 Display* xDisplay() {
     return gdk_x11_get_default_xdisplay();
@@ -57,7 +57,7 @@ void movePointer(int screen, int x, int y) {
 
 // What the sampling tick does, again until the reading is `expected` or a deadline passes:
 // the pointer, a context, the pixel beneath the pointer. Returns the last reading.
-ColorValue readUnderPointer(X11Api& api, ColorValue expected) {
+ColorValue readUnderPointer(X11Screen& api, ColorValue expected) {
     ColorValue color = invalidColor;
     pumpUntil([&] {
         CursorPos position;
@@ -71,8 +71,8 @@ ColorValue readUnderPointer(X11Api& api, ColorValue expected) {
     return color;
 }
 
-TEST(X11ApiTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
-    X11Api api(gdk_display_get_default());
+TEST(X11ScreenTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
+    X11Screen api(gdk_display_get_default());
     movePointer(0, 215, 165);
     CursorPos position;
     ASSERT_TRUE(api.GetCursorPos(position));
@@ -94,10 +94,10 @@ TEST(X11ApiTest, ReadsThePointerAndThePixelBeneathItAsBgr) {
 
 // An X error of another request that arrives during a read is not the read's: it
 // reaches the error trap set for it, and the read stands.
-TEST(X11ApiTest, AnotherRequestsErrorArrivingDuringAReadStaysItsOwn) {
+TEST(X11ScreenTest, AnotherRequestsErrorArrivingDuringAReadStaysItsOwn) {
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     Display* display = xDisplay();
-    X11Api api(gdkDisplay);
+    X11Screen api(gdkDisplay);
     PaintedPatch patch(200, 150, 0x336699);
     movePointer(0, 215, 165);
     ASSERT_EQ(readUnderPointer(api, makeColor(0x33, 0x66, 0x99)), makeColor(0x33, 0x66, 0x99));
@@ -114,17 +114,9 @@ TEST(X11ApiTest, AnotherRequestsErrorArrivingDuringAReadStaysItsOwn) {
     EXPECT_EQ(error, BadWindow);
 }
 
-// Handles are checked against the toolkit's forms (ToolkitTest); an address the desktop
-// cannot open is dropped without a word.
-TEST(X11ApiTest, AnAddressWithoutAHandlerFailsSilently) {
-    X11Api api(gdk_display_get_default());
-    api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
-    api.ShellExecuteA(0, "print", "https://zorbinka.example/");
-}
-
-TEST(X11ApiTest, PointsOffTheScreenAndOtherDriversGiveNothing) {
+TEST(X11ScreenTest, PointsOffTheScreenAndOtherDriversGiveNothing) {
     Display* display = xDisplay();
-    X11Api api(gdk_display_get_default());
+    X11Screen api(gdk_display_get_default());
     EXPECT_EQ(api.CreateDCA("PRINTER", "", ""), 0u);
     const DeviceContext dc = api.CreateDCA("DISPLAY", "", "");
     const int width = DisplayWidth(display, DefaultScreen(display));
@@ -193,7 +185,7 @@ void resizeScreen(Display* display, int width, int height) {
 
 // A monitor added or a resolution raised after start-up: the part beyond the old edge
 // reads like the rest.
-TEST(X11ApiTest, AScreenGrownSinceStartUpReadsBeyondItsOldEdge) {
+TEST(X11ScreenTest, AScreenGrownSinceStartUpReadsBeyondItsOldEdge) {
     Display* display = xDisplay();
     const auto [width, height] = rootSize(display);
     ASSERT_GT(width, 800);
@@ -206,7 +198,7 @@ TEST(X11ApiTest, AScreenGrownSinceStartUpReadsBeyondItsOldEdge) {
     resizeScreen(display, 800, 600);
     ASSERT_EQ(rootSize(display), std::pair(800, 600)) << "the screen could not be made smaller";
     {
-        X11Api api(gdk_display_get_default());
+        X11Screen api(gdk_display_get_default());
         resizeScreen(display, width, height);
         ASSERT_EQ(rootSize(display), std::pair(width, height));
         PaintedPatch patch(width - 100, height - 100, 0x336699);
@@ -237,11 +229,11 @@ const DepthCase depthCases[] = {
      makeColor(128, 255, 63)},
 };
 
-TEST(X11ApiScreenDepthTest, ChannelsOfOtherWidthsReadAsEightBits) {
+TEST(X11ScreenDepthTest, ChannelsOfOtherWidthsReadAsEightBits) {
     Display* display = xDisplay();
     const int depth = DefaultDepth(display, DefaultScreen(display));
     const Visual* visual = DefaultVisual(display, DefaultScreen(display));
-    X11Api api(gdk_display_get_default());
+    X11Screen api(gdk_display_get_default());
     movePointer(0, 215, 165);
     int cases = 0;
     for (const DepthCase& c : depthCases) {
@@ -259,11 +251,11 @@ TEST(X11ApiScreenDepthTest, ChannelsOfOtherWidthsReadAsEightBits) {
 
 // The pointer on the second screen of a display reads that screen, in its own format
 // (depth 16 beside the first screen's 24), where the first shows another colour.
-TEST(X11ApiTwoScreensTest, ReadsThePixelOnTheScreenThePointerIsOn) {
+TEST(X11TwoScreensTest, ReadsThePixelOnTheScreenThePointerIsOn) {
     Display* display = xDisplay();
     ASSERT_GE(ScreenCount(display), 2) << "run this on a display of two screens";
     ASSERT_EQ(DefaultDepth(display, 1), 16);
-    X11Api api(gdk_display_get_default());
+    X11Screen api(gdk_display_get_default());
     PaintedPatch onFirst(100, 100, 0x336699, 0);
     PaintedPatch onSecond(100, 100, pixel565(16, 33, 17), 1);
 
@@ -274,4 +266,4 @@ TEST(X11ApiTwoScreensTest, ReadsThePixelOnTheScreenThePointerIsOn) {
 }
 
 } // namespace
-} // namespace zorbinka::gtk
+} // namespace zorbinka::x11

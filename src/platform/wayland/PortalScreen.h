@@ -1,30 +1,29 @@
 #pragma once
 
-#include "platform/WinApi.h"
+#include "platform/gtk/Screen.h"
 #include "platform/wayland/PipeWireScreens.h"
 #include "platform/wayland/ScreenCastPortal.h"
-#include "platform/x11/X11Api.h"
 
-#include <gdk/gdk.h>
+#include <glib.h>
 
 #include <memory>
 #include <string>
 
 namespace zorbinka::gtk {
-
 class GtkToolkit;
+}
 
-// The Windows API routines in a Wayland session. The windows live on XWayland, so
-// keep-above and addresses are X11Api's; the pointer and the pixels come from the
-// desktop's screen cast portal, whose streams give every monitor's frames with the
-// pointer's position. The portal is asked once the standard view is on the screen, so
-// the desktop's dialog opens over it.
-class WaylandApi final : public WinApi {
+namespace zorbinka::wayland {
+
+// The screen read in a Wayland session, where no client may read other windows: the
+// pointer and the pixels come from the desktop's screen cast portal, whose streams give
+// every monitor's frames with the pointer's position. The portal is asked once the
+// toolkit's first window is on the screen, so the desktop's dialog opens over it; a
+// failure is told once, in a message box over that window.
+class PortalScreen final : public gtk::Screen {
 public:
-    WaylandApi(GdkDisplay* display, GtkToolkit& toolkit, std::string tokenPath);
-    ~WaylandApi() override;
-    WaylandApi(const WaylandApi&) = delete;
-    WaylandApi& operator=(const WaylandApi&) = delete;
+    PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath);
+    ~PortalScreen() override;
 
     // False until the streams report where the pointer is.
     bool GetCursorPos(CursorPos& position) override;
@@ -33,9 +32,6 @@ public:
     // invalidColor for a point on no shared monitor, or before its first frame.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
-    bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
-                      unsigned flags) override;
-    void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
 
     // The streams once the portal granted them: for tests and benchmarks.
     const PipeWireScreens* screens() const { return screens_.get(); }
@@ -49,8 +45,7 @@ private:
     void granted(int remoteFd, std::vector<SharedMonitor> monitors);
     void failed(ScreenCastFailure failure, const std::string& detail);
 
-    X11Api windows_;
-    GtkToolkit& toolkit_;
+    gtk::GtkToolkit& toolkit_;
     ScreenCastPortal portal_;
     std::unique_ptr<PipeWireScreens> screens_;
     ScreenCastFailure failure_ = ScreenCastFailure::Failed;
@@ -62,4 +57,4 @@ private:
     gint64 lastReadUs_ = 0;
 };
 
-} // namespace zorbinka::gtk
+} // namespace zorbinka::wayland
