@@ -1,7 +1,10 @@
 #include "platform/wayland/PipeWireScreens.h"
 
+#include "platform/wayland/FrameNudge.h"
+#include "platform/wayland/StreamBuffers.h"
+#include "platform/wayland/StreamFormats.h"
+
 #include <pipewire/pipewire.h>
-#include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
@@ -18,31 +21,8 @@ namespace zorbinka::wayland {
 
 namespace {
 
-// The room a cursor's metadata takes with a bitmap of that size. mutter offers exactly
-// 384 x 384, so the range asked for must reach beyond the 256 x 256 that would keep
-// every cursor out, silently.
-constexpr int cursorMetaSize(int width, int height) {
-    return static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + width * height * 4;
-}
-
-// A stream that has sent no full frame since it started, or whose pointer moved since its
-// newest full frame, is asked again after this long: some compositors (mutter 43) drop a
-// frame that comes too soon after a pointer-only update and send nothing more until the
-// screen changes again, which would leave stale colours under a still pointer.
-constexpr guint frameWaitMs = 250;
-// Asking again is a short pause of the stream: resuming it makes the compositor send a
-// fresh frame.
-constexpr guint nudgePauseMs = 30;
-// At most this many times in a row; a full frame starts the count afresh.
-constexpr int maxNudges = 3;
-
 bool samePlace(const std::optional<FramePoint>& a, const std::optional<FramePoint>& b) {
     return a.has_value() == b.has_value() && (!a || (a->x == b->x && a->y == b->y));
-}
-
-FrameByteOrder byteOrderOf(std::uint32_t format) {
-    return format == SPA_VIDEO_FORMAT_RGBx || format == SPA_VIDEO_FORMAT_RGBA ? FrameByteOrder::Rgbx
-                                                                               : FrameByteOrder::Bgrx;
 }
 
 } // namespace
@@ -54,13 +34,18 @@ struct PipeWireScreens::CoreListener {
     spa_hook registryHook{};
 };
 
+// One monitor's stream: it connects with the formats the program reads, keeps the newest
+// full frame and gives the one before back, and tells the frames where the pointer is.
 class PipeWireScreens::MonitorStream {
 public:
-    MonitorStream(PipeWireScreens& owner, pw_core* core, std::size_t index, std::uint32_t node, int maxFramesPerSecond)
-        : owner_(owner), index_(index) {
+    MonitorStream(PipeWireScreens& owner, pw_core* core, std::size_t index, std::uint32_t node,
+                  int maxFramesPerSecond)
+        : owner_(owner), index_(index),
+          nudge_({[this] { return streaming_; }, [this] { return owner_.active_; },
+                  [this](bool active) { pw_stream_set_active(stream_, active); }}) {
         stream_ = pw_stream_new(core, "zorbinka",
-                                pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
-                                                  PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+                                pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                                  "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
         static const pw_stream_events events = [] {
             pw_stream_events e{};
             e.version = PW_VERSION_STREAM_EVENTS;
@@ -73,29 +58,16 @@ public:
         pw_stream_add_listener(stream_, &listener_, &events, this);
 
         std::array<std::uint8_t, 1024> storage{};
-        spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
-        spa_rectangle defaultSize{1280, 800}, smallestSize{1, 1}, largestSize{16384, 16384};
-        spa_fraction anyRate{0, 1}, cap{static_cast<std::uint32_t>(maxFramesPerSecond), 1}, noRate{0, 1};
-        // Only formats a processor reads, in memory it can map: no DMA-BUF modifiers are
-        // offered, so the compositor sends plain shared memory.
-        const spa_pod* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-            SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-            SPA_FORMAT_VIDEO_format,
-            SPA_POD_CHOICE_ENUM_Id(5, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_RGBx,
-                                   SPA_VIDEO_FORMAT_BGRA, SPA_VIDEO_FORMAT_RGBA),
-            SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &smallestSize, &largestSize),
-            SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&anyRate), SPA_FORMAT_VIDEO_maxFramerate,
-            SPA_POD_CHOICE_RANGE_Fraction(&cap, &noRate, &cap)));
-        pw_stream_connect(stream_, PW_DIRECTION_INPUT, node,
-                          static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-                          &format, 1);
+        spa_pod_builder builder =
+            SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
+        const spa_pod* format = formatOffer(builder, maxFramesPerSecond);
+        pw_stream_connect(
+            stream_, PW_DIRECTION_INPUT, node,
+            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format,
+            1);
     }
 
     ~MonitorStream() {
-        for (guint source : {checkSource_, resumeSource_})
-            if (source)
-                g_source_remove(source);
         // The kept buffer goes back before the stream goes.
         held_ = nullptr;
         spa_hook_remove(&listener_);
@@ -118,8 +90,8 @@ private:
         // The screen may have changed while the stream was paused: the compositor owes a
         // fresh frame.
         if (self->streaming_) {
-            self->frameCurrent_ = false;
-            self->expectFrame();
+            self->nudge_.frameOwed();
+            self->nudge_.checkLater();
         }
     }
 
@@ -134,20 +106,10 @@ private:
         self->order_ = byteOrderOf(info.format);
         self->owner_.frames_.setFrameSize(self->index_, static_cast<int>(info.size.width),
                                           static_cast<int>(info.size.height));
-
         std::array<std::uint8_t, 1024> storage{};
-        spa_pod_builder builder = SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
-        std::array<const spa_pod*, 3> params{};
-        params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
-            SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemFd) | (1 << SPA_DATA_MemPtr))));
-        params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Header),
-            SPA_PARAM_META_size, SPA_POD_Int(static_cast<int>(sizeof(spa_meta_header)))));
-        params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-            &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-            SPA_PARAM_META_size,
-            SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(64, 64), cursorMetaSize(1, 1), cursorMetaSize(1024, 1024))));
+        spa_pod_builder builder =
+            SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
+        std::array<const spa_pod*, 3> params = bufferParams(builder);
         pw_stream_update_params(self->stream_, params.data(), static_cast<std::uint32_t>(params.size()));
     }
 
@@ -157,110 +119,42 @@ private:
             self->forgetFrame();
     }
 
-    static void onProcess(void* data) {
-        auto* self = static_cast<MonitorStream*>(data);
+    static void onProcess(void* data) { static_cast<MonitorStream*>(data)->takeBuffers(); }
+
+    // Every waiting buffer is looked at for the pointer; only the newest full frame is
+    // kept, and the one kept before goes back.
+    void takeBuffers() {
         pw_buffer* newest = nullptr;
-        // Every waiting buffer is looked at for the pointer; only the newest full frame
-        // is kept.
-        while (pw_buffer* buffer = pw_stream_dequeue_buffer(self->stream_)) {
-            const std::optional<FramePoint> before = self->pointer_;
-            self->takePointer(buffer->buffer);
-            if (self->frameOf(buffer->buffer).data) {
+        while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream_)) {
+            const std::optional<FramePoint> before = pointer_;
+            if (readPointer(*buffer->buffer, pointer_))
+                owner_.frames_.setPointer(index_, pointer_);
+            if (frameIn(buffer).data) {
                 if (newest)
-                    pw_stream_queue_buffer(self->stream_, newest);
+                    pw_stream_queue_buffer(stream_, newest);
                 newest = buffer;
-                self->frameCurrent_ = true;
-                self->nudges_ = 0;
+                nudge_.frameCame();
             } else {
                 // A pointer-only update that moves the pointer leaves the frame behind it.
-                if (!samePlace(before, self->pointer_))
-                    self->frameCurrent_ = false;
-                pw_stream_queue_buffer(self->stream_, buffer);
+                if (!samePlace(before, pointer_))
+                    nudge_.frameOwed();
+                pw_stream_queue_buffer(stream_, buffer);
             }
         }
-        if (!self->frameCurrent_)
-            self->expectFrame();
+        nudge_.checkLater();
         if (!newest)
             return;
-        pw_buffer* previous = self->held_;
-        self->held_ = newest;
-        self->owner_.frames_.setFrame(self->index_, self->frameOf(newest->buffer));
+        pw_buffer* previous = held_;
+        held_ = newest;
+        owner_.frames_.setFrame(index_, frameIn(newest));
         if (previous)
-            pw_stream_queue_buffer(self->stream_, previous);
+            pw_stream_queue_buffer(stream_, previous);
     }
 
-    void takePointer(spa_buffer* buffer) {
-        auto* cursor = static_cast<spa_meta_cursor*>(
-            spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-        if (!cursor)
-            return;
-        // Id 0: the pointer is not over this monitor.
-        if (!spa_meta_cursor_is_valid(cursor))
-            pointer_ = std::nullopt;
-        else
-            pointer_ = FramePoint{cursor->position.x, cursor->position.y};
-        owner_.frames_.setPointer(index_, pointer_);
+    FrameView frameIn(const pw_buffer* buffer) const {
+        return frameOf(*buffer->buffer, owner_.frames_.frameWidth(index_), owner_.frames_.frameHeight(index_),
+                       order_);
     }
-
-    // Checks a while later that a full frame came, and asks for one when none did.
-    void expectFrame() {
-        if (checkSource_ || nudges_ >= maxNudges)
-            return;
-        checkSource_ = g_timeout_add(
-            frameWaitMs,
-            [](gpointer data) -> gboolean {
-                auto* self = static_cast<MonitorStream*>(data);
-                self->checkSource_ = 0;
-                if (!self->frameCurrent_ && self->streaming_ && self->owner_.active_ && !self->resumeSource_)
-                    self->nudge();
-                return G_SOURCE_REMOVE;
-            },
-            this);
-    }
-
-    void nudge() {
-        ++nudges_;
-        pw_stream_set_active(stream_, false);
-        resumeSource_ = g_timeout_add(
-            nudgePauseMs,
-            [](gpointer data) -> gboolean {
-                auto* self = static_cast<MonitorStream*>(data);
-                self->resumeSource_ = 0;
-                // Paused meanwhile for good (a locked reading) stays paused.
-                pw_stream_set_active(self->stream_, self->owner_.active_);
-                return G_SOURCE_REMOVE;
-            },
-            this);
-    }
-
-    // The frame a buffer holds; no data for a buffer that carries only metadata, is
-    // marked corrupt, or whose bytes would not hold the frame it claims.
-    FrameView frameOf(spa_buffer* buffer) const {
-        if (buffer->n_datas < 1)
-            return {};
-        const spa_data& plane = buffer->datas[0];
-        if (!plane.data || !plane.chunk || plane.chunk->size == 0 || (plane.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED))
-            return {};
-        auto* header = static_cast<spa_meta_header*>(
-            spa_buffer_find_meta_data(buffer, SPA_META_Header, sizeof(spa_meta_header)));
-        if (header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED))
-            return {};
-        FrameView frame;
-        frame.width = frameWidth();
-        frame.height = frameHeight();
-        frame.stride = plane.chunk->stride;
-        frame.order = order_;
-        const std::int64_t needed = static_cast<std::int64_t>(plane.chunk->offset) +
-                                    static_cast<std::int64_t>(frame.stride) * (frame.height - 1) +
-                                    static_cast<std::int64_t>(frame.width) * 4;
-        if (frame.width <= 0 || frame.height <= 0 || frame.stride < frame.width * 4 || needed > plane.maxsize)
-            return {};
-        frame.data = static_cast<const std::uint8_t*>(plane.data) + plane.chunk->offset;
-        return frame;
-    }
-
-    int frameWidth() const { return owner_.frames_.frameWidth(index_); }
-    int frameHeight() const { return owner_.frames_.frameHeight(index_); }
 
     void forgetFrame() {
         owner_.frames_.dropFrame(index_);
@@ -277,12 +171,7 @@ private:
     bool streaming_ = false;
     // The pointer's place in the newest buffer that told it.
     std::optional<FramePoint> pointer_;
-    // False while a full frame is owed: since the stream (re)started, or since the
-    // pointer moved in a pointer-only update.
-    bool frameCurrent_ = false;
-    int nudges_ = 0;
-    guint checkSource_ = 0;
-    guint resumeSource_ = 0;
+    FrameNudge nudge_;
 };
 
 PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors,
@@ -328,7 +217,8 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
     for (const SharedMonitor& monitor : monitors) {
         nodes_.push_back(monitor.node);
         const std::size_t index = frames_.addStream(monitor.place);
-        streams_.push_back(std::make_unique<MonitorStream>(*this, core_, index, monitor.node, maxFramesPerSecond));
+        streams_.push_back(
+            std::make_unique<MonitorStream>(*this, core_, index, monitor.node, maxFramesPerSecond));
     }
 }
 

@@ -95,8 +95,8 @@ void PortalScreen::keepStreamsRunning() {
         return;
     screens_->setActive(true);
     if (!pauseSource_)
-        pauseSource_ = g_timeout_add_full(gtk::timerPriority, static_cast<guint>(pauseAfterUs / 1000), pauseWhenUnread,
-                                          this, nullptr);
+        pauseSource_ = g_timeout_add_full(gtk::timerPriority, static_cast<guint>(pauseAfterUs / 1000),
+                                          pauseWhenUnread, this, nullptr);
 }
 
 gboolean PortalScreen::pauseWhenUnread(gpointer data) {

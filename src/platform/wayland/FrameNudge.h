@@ -1,0 +1,59 @@
+#pragma once
+
+#include <glib.h>
+
+#include <functional>
+
+namespace zorbinka::wayland {
+
+// Asks a stream's compositor again for a full frame it owes. Some compositors (mutter 43)
+// drop a frame that comes too soon after a pointer-only update and send nothing more
+// until the screen changes again, which would leave stale colours under a still pointer.
+// A frame is owed once the stream (re)starts streaming and after a pointer-only update
+// that moved the pointer; when none has come a while later, the stream is paused for a
+// moment and resumed, which makes the compositor send a fresh one.
+class FrameNudge {
+public:
+    // What the nudge needs of its stream.
+    struct Stream {
+        // True while the stream is streaming.
+        std::function<bool()> streaming;
+        // True while the reading wants frames at all: a stream paused for good (a locked
+        // reading) is never nudged, and stays paused after a nudge.
+        std::function<bool()> wanted;
+        std::function<void(bool)> setActive;
+    };
+
+    // A full frame is waited for this long before the stream is asked again.
+    static constexpr guint frameWaitMs = 250;
+    // Asking again is a pause of this long.
+    static constexpr guint pauseMs = 30;
+    // At most this many times in a row; a full frame starts the count afresh.
+    static constexpr int maxNudges = 3;
+
+    explicit FrameNudge(Stream stream) : stream_(std::move(stream)) {}
+    ~FrameNudge();
+    FrameNudge(const FrameNudge&) = delete;
+    FrameNudge& operator=(const FrameNudge&) = delete;
+
+    // The compositor owes a full frame.
+    void frameOwed() { frameCurrent_ = false; }
+    void frameCame() {
+        frameCurrent_ = true;
+        nudges_ = 0;
+    }
+    // Checks a while later that an owed frame came, and asks for it when none did.
+    void checkLater();
+
+private:
+    static gboolean check(gpointer self);
+    static gboolean resume(gpointer self);
+
+    Stream stream_;
+    bool frameCurrent_ = false;
+    int nudges_ = 0;
+    guint checkSource_ = 0;
+    guint resumeSource_ = 0;
+};
+
+} // namespace zorbinka::wayland
