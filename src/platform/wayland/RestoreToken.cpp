@@ -3,6 +3,12 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
 namespace zorbinka::wayland {
 
 std::string restoreTokenPath(const char* xdgStateHome, const char* home) {
@@ -15,20 +21,26 @@ std::string restoreTokenPath(const char* xdgStateHome, const char* home) {
 }
 
 std::optional<std::string> loadRestoreToken(const std::string& path) {
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr))
+    // Only a small regular file is read: a named pipe or a device would block the start,
+    // and a large file is no token. Nothing waits on opening either.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::string token(contents, length);
-    g_free(contents);
-    // A token is one line of printable text; anything else was not written by us.
+    struct stat status {};
+    std::string token;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxRestoreTokenFileSize) {
+        std::array<char, maxRestoreTokenFileSize + 1> bytes{};
+        const ssize_t length = read(fd, bytes.data(), bytes.size());
+        if (length > 0 && length <= maxRestoreTokenFileSize)
+            token.assign(bytes.data(), static_cast<std::size_t>(length));
+    }
+    close(fd);
+    // A token is one line holding a UUID, as the desktop's portal hands them out; anything
+    // else was not written by us, and the portal would refuse it.
     while (!token.empty() && (token.back() == '\n' || token.back() == '\r'))
         token.pop_back();
-    if (token.empty())
+    if (token.empty() || !g_uuid_string_is_valid(token.c_str()))
         return std::nullopt;
-    for (const char c : token)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f)
-            return std::nullopt;
     return token;
 }
 

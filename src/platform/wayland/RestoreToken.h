@@ -12,7 +12,11 @@ namespace zorbinka::wayland {
 // environment values are passed in, nullptr when unset; without a home, "/" stands in.
 std::string restoreTokenPath(const char* xdgStateHome, const char* home);
 
-// Nothing when there is no token (or it cannot be read).
+// A token file is never larger than this.
+inline constexpr int maxRestoreTokenFileSize = 4096;
+
+// Nothing when there is no token: no file, one that cannot be read, is no regular file,
+// is larger than a token file, or holds anything but one line with a UUID.
 std::optional<std::string> loadRestoreToken(const std::string& path);
 // Each token serves one start, so each new one replaces the last; an empty one removes
 // the file. False when it cannot be written.

@@ -7,10 +7,12 @@ namespace zorbinka::wayland {
 namespace {
 
 // Logical size to frame size, both ways; a frame of unknown size is taken as unscaled.
+// Rounded down, so a point just before a monitor's edge stays before it.
 int scaled(int value, int to, int from) {
     if (to <= 0 || from <= 0 || to == from)
         return value;
-    return static_cast<int>(static_cast<std::int64_t>(value) * to / from);
+    const std::int64_t product = static_cast<std::int64_t>(value) * to;
+    return static_cast<int>(product >= 0 ? product / from : -((-product + from - 1) / from));
 }
 
 } // namespace
@@ -36,19 +38,36 @@ void ScreenCastFrames::setFrame(std::size_t stream, const FrameView& frame) { st
 
 void ScreenCastFrames::dropFrame(std::size_t stream) { streams_[stream].frame = FrameView{}; }
 
-void ScreenCastFrames::setPointer(std::size_t stream, std::optional<FramePoint> point) {
+bool ScreenCastFrames::setPointer(std::size_t stream, std::optional<FramePoint> point) {
     Stream& target = streams_[stream];
+    const bool same = target.pointer.has_value() == point.has_value() &&
+                      (!point || (target.pointer->x == point->x && target.pointer->y == point->y));
     target.pointer = point;
-    if (point)
+    // A stream repeats the pointer's place with every buffer; only a move is news, so a
+    // still pointer on one monitor is not taken over by another that merely repeats.
+    if (point && !same)
         target.pointerSerial = nextSerial_++;
+    return !same;
 }
 
-const ScreenCastFrames::Stream* ScreenCastFrames::newestPointerStream() const {
-    const Stream* newest = nullptr;
-    for (const Stream& stream : streams_)
-        if (stream.pointer && (!newest || stream.pointerSerial > newest->pointerSerial))
-            newest = &stream;
-    return newest;
+bool ScreenCastFrames::holds(const Stream& stream, FramePoint point) {
+    return point.x >= 0 && point.y >= 0 && point.x < stream.frameWidth && point.y < stream.frameHeight;
+}
+
+const ScreenCastFrames::Stream* ScreenCastFrames::pointerStream() const {
+    const Stream* best = nullptr;
+    bool bestHolds = false;
+    for (const Stream& stream : streams_) {
+        if (!stream.pointer)
+            continue;
+        const bool streamHolds = holds(stream, *stream.pointer);
+        if (!best || (streamHolds && !bestHolds) ||
+            (streamHolds == bestHolds && stream.pointerSerial > best->pointerSerial)) {
+            best = &stream;
+            bestHolds = streamHolds;
+        }
+    }
+    return best;
 }
 
 CursorPos ScreenCastFrames::desktopPointOf(const Stream& stream, FramePoint point) const {
@@ -57,7 +76,7 @@ CursorPos ScreenCastFrames::desktopPointOf(const Stream& stream, FramePoint poin
 }
 
 std::optional<CursorPos> ScreenCastFrames::pointer() const {
-    const Stream* stream = newestPointerStream();
+    const Stream* stream = pointerStream();
     if (!stream)
         return std::nullopt;
     return desktopPointOf(*stream, *stream->pointer);
@@ -65,8 +84,9 @@ std::optional<CursorPos> ScreenCastFrames::pointer() const {
 
 ColorValue ScreenCastFrames::pixelAt(std::int32_t x, std::int32_t y) const {
     // The pointer's own point reads the frame pixel it came from, which a scaled
-    // monitor's logical point would only round to.
-    if (const Stream* stream = newestPointerStream()) {
+    // monitor's logical point would only round to. A point off that frame is found by
+    // the monitors' places, like any other.
+    if (const Stream* stream = pointerStream(); stream && holds(*stream, *stream->pointer)) {
         const CursorPos at = desktopPointOf(*stream, *stream->pointer);
         if (at.x == x && at.y == y)
             return pixelOf(stream->frame, *stream->pointer);

@@ -46,10 +46,14 @@ public:
     int frameHeight(std::size_t stream) const { return streams_[stream].frameHeight; }
     void setFrame(std::size_t stream, const FrameView& frame);
     void dropFrame(std::size_t stream);
-    // The pointer's hot spot on this stream, or nothing when it is not over it.
-    void setPointer(std::size_t stream, std::optional<FramePoint> point);
+    // The pointer's hot spot on this stream, or nothing when it is not over it. True when
+    // that is news: the pointer moved, came or left.
+    bool setPointer(std::size_t stream, std::optional<FramePoint> point);
 
-    // The newest pointer position reported by any stream.
+    // Where the pointer is on the desktop: by the stream whose frame holds its hot spot
+    // (a compositor reports the pointer to every monitor its picture overlaps, at points
+    // off that monitor's frame), the newest news among those; else by the newest report
+    // of any stream. Nothing when no stream sees the pointer.
     std::optional<CursorPos> pointer() const;
     // invalidColor for a point on no stream, or on one without a frame yet.
     ColorValue pixelAt(std::int32_t x, std::int32_t y) const;
@@ -63,7 +67,8 @@ private:
         std::uint64_t pointerSerial = 0;
     };
 
-    const Stream* newestPointerStream() const;
+    const Stream* pointerStream() const;
+    static bool holds(const Stream& stream, FramePoint point);
     CursorPos desktopPointOf(const Stream& stream, FramePoint point) const;
     static ColorValue pixelOf(const FrameView& frame, FramePoint point);
 

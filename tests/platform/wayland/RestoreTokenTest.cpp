@@ -6,6 +6,8 @@
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+
 namespace zorbinka::wayland {
 namespace {
 
@@ -49,20 +51,36 @@ TEST_F(RestoreTokenFileTest, EachTokenReplacesTheLastAndOnlyTheUserReadsIt) {
     EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(fs::path(path_).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 
-    ASSERT_TRUE(storeRestoreToken(path_, "second"));
-    EXPECT_EQ(loadRestoreToken(path_), "second");
+    ASSERT_TRUE(storeRestoreToken(path_, "0b1c54f4-5b7e-4b8e-9a43-2f1f6f3b5a10"));
+    EXPECT_EQ(loadRestoreToken(path_), "0b1c54f4-5b7e-4b8e-9a43-2f1f6f3b5a10");
     // A start that gave no token leaves none behind.
     ASSERT_TRUE(storeRestoreToken(path_, ""));
     EXPECT_FALSE(fs::exists(path_));
 }
 
-TEST_F(RestoreTokenFileTest, AFileOfAnythingButOneLineOfTextGivesNoToken) {
+TEST_F(RestoreTokenFileTest, AFileOfAnythingButOneLineWithAUuidGivesNoToken) {
     fs::create_directories(fs::path(path_).parent_path());
-    for (const std::string& contents : {std::string(""), std::string("\n"), std::string("a\nb"),
-                                       std::string("tok\0en", 6), std::string("\x1b[2J")}) {
-        std::ofstream(path_, std::ios::binary) << contents;
-        EXPECT_FALSE(loadRestoreToken(path_)) << contents.size() << " bytes";
+    const std::string uuid = "8b770368-3896-4f8f-86ed-0ff293242774";
+    for (const std::string& contents :
+         {std::string(""), std::string("\n"), std::string("a\nb"), std::string("tok\0en", 6),
+          std::string("\x1b[2J"), std::string("second"), uuid.substr(0, 20), uuid + "\nmore",
+          std::string("\xff\xfe") + uuid, uuid + std::string(10 * 1024 * 1024, ' ')}) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << contents;
+        EXPECT_FALSE(loadRestoreToken(path_)) << contents.size() << " bytes: " << contents.substr(0, 40);
     }
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << uuid << "\r\n";
+    EXPECT_EQ(loadRestoreToken(path_), uuid);
+}
+
+// What is not a regular file is passed over at once: reading a named pipe nobody writes
+// to would never end.
+TEST_F(RestoreTokenFileTest, ANamedPipeOrAFolderGivesNoTokenWithoutWaiting) {
+    fs::create_directories(fs::path(path_).parent_path());
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    EXPECT_FALSE(loadRestoreToken(path_));
+    fs::remove(path_);
+    fs::create_directory(path_);
+    EXPECT_FALSE(loadRestoreToken(path_));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zorbinka::wayland {
@@ -23,6 +24,12 @@ public:
         pixel[1] = static_cast<std::uint8_t>(green);
         pixel[2] = static_cast<std::uint8_t>(third);
         pixel[3] = 0x55; // never read: x or alpha
+    }
+
+    void fill(int red, int green, int blue) {
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                set(x, y, red, green, blue);
     }
 
     FrameView view() const { return {bytes_.data(), width_, height_, stride_, order_}; }
@@ -116,6 +123,93 @@ TEST(ScreenCastFramesTest, NoFrameOrAPlaceWithoutASizeReadsNothingUntilTheFrameC
     // A frame handed back (the stream renegotiated) is never read again.
     frames.dropFrame(0);
     EXPECT_EQ(frames.pixelAt(63, 31), invalidColor);
+}
+
+// Three monitors in a row, each of another scale, each frame of one colour: the pointer
+// near an edge is reported by the monitor it is on and, at a point off its frame, by the
+// neighbour its picture overlaps, in either order.
+struct EdgeCase {
+    const char* name;
+    CursorPos at;     // where the pointer's hot spot is on the desktop
+    int monitor;      // the monitor that point is on
+    int neighbour;    // the monitor whose frame the picture overlaps
+    bool neighbourLast;
+};
+
+class ThreeScalesTest : public ::testing::TestWithParam<EdgeCase> {
+protected:
+    // Scale 1 at the origin, scale 2 to its right, scale 1.25 beyond.
+    static constexpr StreamPlace places[3] = {{0, 0, 1280, 800}, {1280, 0, 640, 400}, {1920, 0, 800, 600}};
+    static constexpr int frameSizes[3][2] = {{1280, 800}, {1280, 800}, {1000, 750}};
+    static constexpr int colours[3][3] = {{200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
+
+    ThreeScalesTest() {
+        for (int m = 0; m < 3; ++m) {
+            frames_.emplace_back(frameSizes[m][0], frameSizes[m][1], FrameByteOrder::Bgrx, 0);
+            frames_.back().fill(colours[m][0], colours[m][1], colours[m][2]);
+            screen.addStream(places[m]);
+            screen.setFrameSize(static_cast<std::size_t>(m), frameSizes[m][0], frameSizes[m][1]);
+        }
+        for (int m = 0; m < 3; ++m)
+            screen.setFrame(static_cast<std::size_t>(m), frames_[static_cast<std::size_t>(m)].view());
+    }
+
+    // The desktop point in monitor m's frame pixels, off its frame when it lies elsewhere.
+    static FramePoint inFrameOf(int m, CursorPos at) {
+        const auto down = [](std::int64_t value, int to, int from) {
+            const std::int64_t product = value * to;
+            return static_cast<int>(product >= 0 ? product / from : -((-product + from - 1) / from));
+        };
+        return {down(at.x - places[m].x, frameSizes[m][0], places[m].width),
+                down(at.y - places[m].y, frameSizes[m][1], places[m].height)};
+    }
+
+    std::vector<Frame> frames_;
+    ScreenCastFrames screen;
+};
+
+TEST_P(ThreeScalesTest, TheMonitorWhoseFrameHoldsThePointerIsRead) {
+    const EdgeCase& c = GetParam();
+    const auto report = [&](int m) { screen.setPointer(static_cast<std::size_t>(m), inFrameOf(m, c.at)); };
+    // Each report comes twice, as with every buffer of a playing stream.
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        report(c.neighbourLast ? c.monitor : c.neighbour);
+        report(c.neighbourLast ? c.neighbour : c.monitor);
+    }
+    ASSERT_TRUE(screen.pointer());
+    EXPECT_EQ(screen.pointer()->x, c.at.x);
+    EXPECT_EQ(screen.pointer()->y, c.at.y);
+    const int* colour = colours[c.monitor];
+    EXPECT_EQ(screen.pixelAt(c.at.x, c.at.y), makeColor(colour[0], colour[1], colour[2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherSideOfEachEdge, ThreeScalesTest,
+    ::testing::Values(EdgeCase{"LastOfTheFirst", {1279, 100}, 0, 1, true},
+                      EdgeCase{"LastOfTheFirstReportedFirst", {1279, 100}, 0, 1, false},
+                      EdgeCase{"FirstOfTheSecond", {1280, 100}, 1, 0, true},
+                      EdgeCase{"FirstOfTheSecondReportedFirst", {1280, 100}, 1, 0, false},
+                      EdgeCase{"LastOfTheSecond", {1919, 300}, 1, 2, true},
+                      EdgeCase{"FirstOfTheThird", {1920, 300}, 2, 1, true},
+                      EdgeCase{"FirstOfTheThirdReportedFirst", {1920, 300}, 2, 1, false}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+TEST(ScreenCastFramesTest, OnlyAMoveIsNewsAndAStillPointerIsNotTakenOver) {
+    ScreenCastFrames frames;
+    frames.addStream({0, 0, 100, 100});
+    frames.addStream({100, 0, 100, 100});
+    frames.setFrameSize(0, 100, 100);
+    frames.setFrameSize(1, 100, 100);
+    EXPECT_TRUE(frames.setPointer(0, FramePoint{10, 10}));
+    EXPECT_FALSE(frames.setPointer(0, FramePoint{10, 10})) << "the same place again";
+    EXPECT_FALSE(frames.setPointer(1, std::nullopt)) << "still not over the other monitor";
+    // The pointer moves onto the second monitor: it leaves the first, and the first's
+    // repeated absence takes nothing from the second.
+    EXPECT_TRUE(frames.setPointer(1, FramePoint{5, 5}));
+    EXPECT_TRUE(frames.setPointer(0, std::nullopt));
+    EXPECT_FALSE(frames.setPointer(0, std::nullopt));
+    ASSERT_TRUE(frames.pointer());
+    EXPECT_EQ(frames.pointer()->x, 105);
 }
 
 } // namespace
