@@ -8,6 +8,13 @@ FrameNudge::~FrameNudge() {
             g_source_remove(source);
 }
 
+void FrameNudge::pointerMoved() {
+    frameCurrent_ = false;
+    if (checkSource_)
+        g_source_remove(checkSource_);
+    checkSource_ = 0;
+}
+
 void FrameNudge::checkLater() {
     if (frameCurrent_ || checkSource_ || nudges_ >= maxNudges)
         return;

@@ -38,6 +38,10 @@ public:
 
     // The compositor owes a full frame.
     void frameOwed() { frameCurrent_ = false; }
+    // A pointer-only update moved the pointer: a frame is owed, and it is waited for
+    // from now, so a pointer moving over a still screen asks for nothing until it has
+    // been still for the wait.
+    void pointerMoved();
     void frameCame() {
         frameCurrent_ = true;
         nudges_ = 0;

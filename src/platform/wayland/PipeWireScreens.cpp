@@ -61,10 +61,8 @@ public:
         spa_pod_builder builder =
             SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
         const spa_pod* format = formatOffer(builder, maxFramesPerSecond);
-        pw_stream_connect(
-            stream_, PW_DIRECTION_INPUT, node,
-            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format,
-            1);
+        const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+        connected_ = pw_stream_connect(stream_, PW_DIRECTION_INPUT, node, flags, &format, 1) >= 0;
     }
 
     ~MonitorStream() {
@@ -77,7 +75,20 @@ public:
     MonitorStream(const MonitorStream&) = delete;
     MonitorStream& operator=(const MonitorStream&) = delete;
 
-    void setActive(bool active) { pw_stream_set_active(stream_, active); }
+    bool connected() const { return connected_; }
+
+    void setActive(bool active) {
+        pw_stream_set_active(stream_, active);
+        if (active)
+            return;
+        // The kept frame goes back to the compositor; until new buffers come, this monitor
+        // shows nothing and sees no pointer.
+        if (held_)
+            pw_stream_queue_buffer(stream_, held_);
+        forgetFrame();
+        pointer_ = std::nullopt;
+        owner_.frames_.setPointer(index_, std::nullopt);
+    }
 
 private:
     static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
@@ -125,10 +136,11 @@ private:
     // kept, and the one kept before goes back.
     void takeBuffers() {
         pw_buffer* newest = nullptr;
+        bool pointerNews = false;
         while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream_)) {
             const std::optional<FramePoint> before = pointer_;
-            if (readPointer(*buffer->buffer, pointer_))
-                owner_.frames_.setPointer(index_, pointer_);
+            if (readPointer(*buffer->buffer, pointer_) && owner_.frames_.setPointer(index_, pointer_))
+                pointerNews = true;
             if (frameIn(buffer).data) {
                 if (newest)
                     pw_stream_queue_buffer(stream_, newest);
@@ -137,18 +149,21 @@ private:
             } else {
                 // A pointer-only update that moves the pointer leaves the frame behind it.
                 if (!samePlace(before, pointer_))
-                    nudge_.frameOwed();
+                    nudge_.pointerMoved();
                 pw_stream_queue_buffer(stream_, buffer);
             }
         }
         nudge_.checkLater();
-        if (!newest)
-            return;
-        pw_buffer* previous = held_;
-        held_ = newest;
-        owner_.frames_.setFrame(index_, frameIn(newest));
-        if (previous)
-            pw_stream_queue_buffer(stream_, previous);
+        if (newest) {
+            pw_buffer* previous = held_;
+            held_ = newest;
+            owner_.frames_.setFrame(index_, frameIn(newest));
+            owner_.pictureCame_ = true;
+            if (previous)
+                pw_stream_queue_buffer(stream_, previous);
+        }
+        if ((newest || pointerNews) && owner_.events_.changed)
+            owner_.events_.changed();
     }
 
     FrameView frameIn(const pw_buffer* buffer) const {
@@ -167,6 +182,7 @@ private:
     spa_hook listener_{};
     pw_buffer* held_ = nullptr;
     FrameByteOrder order_ = FrameByteOrder::Bgrx;
+    bool connected_ = false;
     bool wasConnected_ = false;
     bool streaming_ = false;
     // The pointer's place in the newest buffer that told it.
@@ -175,8 +191,8 @@ private:
 };
 
 PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors,
-                                 std::function<void()> ended, int maxFramesPerSecond)
-    : ended_(std::move(ended)) {
+                                 Events events, int maxFramesPerSecond)
+    : events_(std::move(events)) {
     context_ = pw_context_new(loop_.loop(), nullptr, 0);
     if (!context_) {
         close(remoteFd);
@@ -219,6 +235,7 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
         const std::size_t index = frames_.addStream(monitor.place);
         streams_.push_back(
             std::make_unique<MonitorStream>(*this, core_, index, monitor.node, maxFramesPerSecond));
+        streamsConnected_ = streamsConnected_ && streams_.back()->connected();
     }
 }
 
@@ -256,8 +273,8 @@ void PipeWireScreens::streamEnded() {
         [](gpointer data) -> gboolean {
             auto* self = static_cast<PipeWireScreens*>(data);
             self->endIdle_ = 0;
-            if (self->ended_)
-                self->ended_();
+            if (self->events_.ended)
+                self->events_.ended();
             return G_SOURCE_REMOVE;
         },
         this);

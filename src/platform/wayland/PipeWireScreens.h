@@ -29,18 +29,30 @@ public:
     // nothing either way, and a changing one costs a frame each.
     static constexpr int defaultMaxFramesPerSecond = 30;
 
-    // Takes the remote's fd. `ended` is called once, from the main loop, when the remote
-    // or a stream goes away for good.
-    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, std::function<void()> ended,
+    struct Events {
+        // Called once, from the main loop, when the remote or a stream goes away for good.
+        std::function<void()> ended;
+        // What is shown may have changed: a new full frame on a stream, or the pointer
+        // moved, came or left.
+        std::function<void()> changed;
+    };
+
+    // Takes the remote's fd.
+    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
                     int maxFramesPerSecond = defaultMaxFramesPerSecond);
     ~PipeWireScreens();
     PipeWireScreens(const PipeWireScreens&) = delete;
     PipeWireScreens& operator=(const PipeWireScreens&) = delete;
 
-    // False when the remote could not be reached; `ended` is not called for that.
-    bool connected() const { return core_ != nullptr; }
+    // False when the remote could not be reached or a stream could not connect; `ended`
+    // is not called for that.
+    bool connected() const { return core_ != nullptr && streamsConnected_; }
     const ScreenCastFrames& frames() const { return frames_; }
-    // Paused streams get no frames: the compositor stops sending them.
+    // True once any stream delivered a full frame.
+    bool pictureCame() const { return pictureCame_; }
+    // Paused streams get no frames: the compositor stops sending them. What they kept
+    // from before a pause is never read after it: the frames and the pointer are taken
+    // afresh from the buffers that come once they resume.
     void setActive(bool active);
     bool active() const { return active_; }
 
@@ -56,7 +68,9 @@ private:
     ScreenCastFrames frames_;
     std::vector<std::unique_ptr<MonitorStream>> streams_;
     std::vector<std::uint32_t> nodes_;
-    std::function<void()> ended_;
+    Events events_;
+    bool streamsConnected_ = true;
+    bool pictureCame_ = false;
     bool endReported_ = false;
     unsigned endIdle_ = 0;
     bool active_ = true;

@@ -13,12 +13,16 @@ namespace {
 // The one context GetPixel knows: the shared desktop.
 constexpr DeviceContext desktopContext = 1;
 
-// Streams nobody read from for this long pause until the next read: the views stop their
-// sampling timer while a reading is locked, and a paused stream costs the compositor and
-// us nothing.
-constexpr gint64 pauseAfterUs = 250 * 1000;
+// A granted cast that has delivered no picture by then is told of, once.
+constexpr guint pictureWaitSeconds = 5;
 // How often the standard view is looked for before the portal is asked.
 constexpr guint shownCheckMs = 50;
+
+constexpr const char* noPictureMessage =
+    "Pracovní prostředí povolilo sdílení obrazovky, ale neposílá žádný obraz, a tak Zorbinka zatím "
+    "nemůže číst barvy pod ukazatelem myši.\n\n"
+    "Jakmile obraz přijde, Zorbinka začne číst sama. Jinak zkuste Zorbinku spustit znovu, nebo se "
+    "přihlaste do relace X11.";
 
 const char* messageFor(ScreenCastFailure failure) {
     switch (failure) {
@@ -59,7 +63,7 @@ PortalScreen::PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath)
                   [this](ScreenCastFailure failure, const std::string& detail) { failed(failure, detail); }}) {}
 
 PortalScreen::~PortalScreen() {
-    for (guint source : {askSource_, pauseSource_, failureSource_})
+    for (guint source : {askSource_, pictureSource_, failureSource_})
         if (source)
             g_source_remove(source);
 }
@@ -69,7 +73,6 @@ bool PortalScreen::GetCursorPos(CursorPos& position) {
         asked_ = true;
         askSource_ = g_timeout_add_full(gtk::timerPriority, shownCheckMs, askWhenShown, this, nullptr);
     }
-    keepStreamsRunning();
     if (!screens_)
         return false;
     const std::optional<CursorPos> pointer = screens_->frames().pointer();
@@ -89,38 +92,44 @@ gboolean PortalScreen::askWhenShown(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void PortalScreen::keepStreamsRunning() {
-    lastReadUs_ = g_get_monotonic_time();
-    if (!screens_)
-        return;
-    screens_->setActive(true);
-    if (!pauseSource_)
-        pauseSource_ = g_timeout_add_full(gtk::timerPriority, static_cast<guint>(pauseAfterUs / 1000),
-                                          pauseWhenUnread, this, nullptr);
-}
-
-gboolean PortalScreen::pauseWhenUnread(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    // Checked once a period while reads come; when they stop, the streams pause and
-    // nothing wakes the program until the next read.
-    if (g_get_monotonic_time() - self->lastReadUs_ < pauseAfterUs)
-        return G_SOURCE_CONTINUE;
-    self->pauseSource_ = 0;
-    if (self->screens_)
-        self->screens_->setActive(false);
-    return G_SOURCE_REMOVE;
+void PortalScreen::watchChanges(bool watched) {
+    watched_ = watched;
+    // A still stream costs the compositor nothing; a paused one costs nobody anything,
+    // and what it kept is not read once it resumes.
+    if (screens_)
+        screens_->setActive(watched);
+    if (watched && screens_ && !screens_->pictureCame() && !pictureTold_ && !pictureSource_)
+        pictureSource_ = g_timeout_add_seconds(pictureWaitSeconds, checkPicture, this);
 }
 
 void PortalScreen::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
-    screens_ = std::make_unique<PipeWireScreens>(remoteFd, monitors, [this] {
-        failed(ScreenCastFailure::Ended, "the screen cast's stream ended");
-    }, maxFramesPerSecond());
+    screens_ = std::make_unique<PipeWireScreens>(
+        remoteFd, monitors,
+        PipeWireScreens::Events{[this] { failed(ScreenCastFailure::Ended, "the screen cast's stream ended"); },
+                                [this] { tellChanged(); }},
+        maxFramesPerSecond());
     if (!screens_->connected()) {
         screens_.reset();
         failed(ScreenCastFailure::Failed, "PipeWire could not be reached through the portal's remote");
         return;
     }
-    keepStreamsRunning();
+    watchChanges(watched_);
+}
+
+gboolean PortalScreen::checkPicture(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    self->pictureSource_ = 0;
+    // Counted while the reading runs: a locked program asks for no frames. Reading starts
+    // by itself should frames come later.
+    if (!self->screens_ || self->screens_->pictureCame() || self->failureReported_)
+        return G_SOURCE_REMOVE;
+    if (!self->watched_)
+        return G_SOURCE_REMOVE;
+    self->pictureTold_ = true;
+    std::fprintf(stderr, "zorbinka: the desktop granted the screen cast but has sent no picture in %u s\n",
+                 pictureWaitSeconds);
+    self->toolkit_.messageBoxOver(self->toolkit_.firstWindow(), noPictureMessage, "Zorbinka");
+    return G_SOURCE_REMOVE;
 }
 
 void PortalScreen::failed(ScreenCastFailure failure, const std::string& detail) {
@@ -139,10 +148,6 @@ gboolean PortalScreen::tellFailure(gpointer data) {
     self->failureSource_ = 0;
     // The fields keep their last reading: without streams no read gives a colour.
     self->screens_.reset();
-    if (self->pauseSource_) {
-        g_source_remove(self->pauseSource_);
-        self->pauseSource_ = 0;
-    }
     self->toolkit_.messageBoxOver(self->toolkit_.firstWindow(), messageFor(self->failure_), "Zorbinka");
     return G_SOURCE_REMOVE;
 }
@@ -154,7 +159,10 @@ DeviceContext PortalScreen::CreateDCA(const char* driver, const char* /*device*/
 }
 
 ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
-    if (dc != desktopContext || !screens_)
+    // Where no shared monitor sees the pointer, no place is the pointer's: a caller that
+    // kept an older position gets nothing rather than the colour of a place the pointer
+    // left.
+    if (dc != desktopContext || !screens_ || !screens_->frames().pointer())
         return invalidColor;
     return screens_->frames().pixelAt(x, y);
 }

@@ -25,7 +25,8 @@ public:
     PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath);
     ~PortalScreen() override;
 
-    // False until the streams report where the pointer is.
+    // False until the streams report where the pointer is, and while no shared monitor
+    // sees it.
     bool GetCursorPos(CursorPos& position) override;
     // "DISPLAY" names the shared desktop; any other driver gives 0.
     DeviceContext CreateDCA(const char* driver, const char* device, const char* output) override;
@@ -33,15 +34,19 @@ public:
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
 
+    // Notices come from the streams: a new full frame, or the pointer moved. While not
+    // watched the streams are paused.
+    bool tellsChanges() const override { return true; }
+    void watchChanges(bool watched) override;
+
     // The streams once the portal granted them: for tests and benchmarks.
     const PipeWireScreens* screens() const { return screens_.get(); }
 
 private:
     static gboolean askWhenShown(gpointer data);
-    static gboolean pauseWhenUnread(gpointer data);
+    static gboolean checkPicture(gpointer data);
     static gboolean tellFailure(gpointer data);
 
-    void keepStreamsRunning();
     void granted(int remoteFd, std::vector<SharedMonitor> monitors);
     void failed(ScreenCastFailure failure, const std::string& detail);
 
@@ -51,10 +56,11 @@ private:
     ScreenCastFailure failure_ = ScreenCastFailure::Failed;
     bool asked_ = false;
     bool failureReported_ = false;
+    bool watched_ = false;
+    bool pictureTold_ = false;
     guint askSource_ = 0;
-    guint pauseSource_ = 0;
+    guint pictureSource_ = 0;
     guint failureSource_ = 0;
-    gint64 lastReadUs_ = 0;
 };
 
 } // namespace zorbinka::wayland
