@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()),
         ScreenCastPortal::Events{[&](int fd, std::vector<SharedMonitor> monitors) {
                                      screens = std::make_unique<PipeWireScreens>(
-                                         fd, monitors, PipeWireScreens::Events{[&] { g_main_loop_quit(loop); }, {}}, maxFps);
+                                         fd, monitors, PipeWireScreens::Events{[&](StreamsEnd) { g_main_loop_quit(loop); }, {}}, maxFps);
                                      std::puts("granted");
                                      std::fflush(stdout);
                                  },

@@ -276,7 +276,22 @@ TEST_F(ProgramOnGnome, AProgramEndedWithTheDialogOpenStillLetsTheNextStartBeAske
     EXPECT_EQ(program->errorOutput(), "");
 }
 
-TEST_F(ProgramOnGnome, SharingEndedByTheDesktopGivesTheMessageAndTheLastReadingStays) {
+// A restore token's file that holds no token, or is no file a token could be read from,
+// is passed over at once: the desktop asks, and the program never hangs on it.
+TEST_F(ProgramOnGnome, ARestoreTokenFileThatHoldsNoTokenIsPassedOverAndTheDesktopAsks) {
+    for (const BadToken bad : {BadToken::NamedPipe, BadToken::TooBig, BadToken::NotAUuid}) {
+        SCOPED_TRACE(static_cast<int>(bad));
+        state_->spoil(bad);
+        auto program = startProgram();
+        Ui ui(program->id());
+        PortalDialog dialog(*bus_);
+        ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+        ASSERT_TRUE(dialog.cancel());
+        EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky bylo odmítnuto")) << program->errorOutput();
+    }
+}
+
+TEST_F(ProgramOnGnome, SharingStoppedFromTheDesktopGivesTheMessageAndTheLastReadingStays) {
     state_->clear();
     auto program = startProgram();
     Ui ui(program->id());
@@ -285,12 +300,44 @@ TEST_F(ProgramOnGnome, SharingEndedByTheDesktopGivesTheMessageAndTheLastReadingS
     ASSERT_TRUE(dialog.selectAllMonitors());
     ASSERT_TRUE(dialog.share());
     ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch));
-    // The portal backend going away ends its screen cast sessions in mutter, as the
-    // desktop's own "stop sharing" does.
-    ASSERT_TRUE(endPortalBackend(*bus_));
+    // The user's word: nothing is opened again.
+    ASSERT_GE(stopSharingFromTheDesktop(*bus_), 1);
     EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky bylo ukončeno")) << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_EQ(ui.reading(View::Standard), expectedReading(MidPatch));
+    EXPECT_FALSE(dialog.isOpen());
+}
+
+// What the desktop does by itself ends the cast without the user: the program opens it
+// again with the saved choice, asking and saying nothing, and reads on. It needs the
+// token the case before left.
+TEST_F(ProgramOnGnome, ThePortalsBackendAndPipeWireRestartingAreReadThroughSilently) {
+    ASSERT_TRUE(state_->hasToken());
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
+
+    ASSERT_TRUE(endPortalBackend(*bus_));
+    EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch)) << program->errorOutput();
+
+    // The tests' own input records a stream too, which PipeWire takes with it: a repaint
+    // under the still pointer shows the reading is back, and the input is made anew.
+    static RestartedPipeWire pipewire;
+    ASSERT_TRUE(pipewire.restart());
+    ASSERT_TRUE(boards_[1]->paint(WhitePatch, patchRgb(BluePatch)));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
+              expectedReading(BluePatch))
+        << program->errorOutput();
+    delete input_;
+    input_ = new MutterInput(*bus_);
+    ASSERT_TRUE(input_->started()) << input_->failure();
+    EXPECT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
+
+    EXPECT_TRUE(program->running());
+    EXPECT_FALSE(PortalDialog(*bus_).isOpen()) << "the saved choice was not used";
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+    const std::string said = program->errorOutput();
+    EXPECT_NE(said.find("opening it again"), std::string::npos) << said;
 }
 
 } // namespace

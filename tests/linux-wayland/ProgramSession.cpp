@@ -2,10 +2,15 @@
 
 #include "linux-e2e/Poll.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <random>
 
 namespace zorbinka::linux_wayland {
@@ -26,6 +31,23 @@ StateFolder::~StateFolder() {
 void StateFolder::clear() {
     std::error_code ignored;
     fs::remove_all(folder_ / "zorbinka", ignored);
+}
+
+void StateFolder::spoil(BadToken how) {
+    clear();
+    const fs::path file = folder_ / "zorbinka" / "screencast-restore-token";
+    fs::create_directories(file.parent_path());
+    switch (how) {
+    case BadToken::NamedPipe:
+        mkfifo(file.c_str(), 0600);
+        break;
+    case BadToken::TooBig:
+        std::ofstream(file) << std::string(10 * 1024 * 1024, 'a');
+        break;
+    case BadToken::NotAUuid:
+        std::ofstream(file) << "8b770368-3896-4f8f\n";
+        break;
+    }
 }
 
 bool StateFolder::hasToken() const {
@@ -55,7 +77,7 @@ std::string programStreamState() {
     return json.substr(begin, json.find('"', begin) - begin);
 }
 
-bool messageShown(linux_e2e::Ui& ui, const std::string& start) {
+bool messageShown(linux_e2e::Ui& ui, const std::string& start, std::chrono::milliseconds timeout) {
     return linux_e2e::pollUntil(
         [&] {
             const linux_e2e::Accessible application = ui.application();
@@ -63,7 +85,7 @@ bool messageShown(linux_e2e::Ui& ui, const std::string& start) {
                 return node.role() == ATSPI_ROLE_LABEL && node.name().rfind(start, 0) == 0 && node.shown();
             });
         },
-        std::chrono::seconds(15));
+        timeout);
 }
 
 bool endPortalBackend(const SessionBus& bus) {
@@ -72,6 +94,89 @@ bool endPortalBackend(const SessionBus& bus) {
     if (pid <= 0 || kill(pid, SIGTERM) != 0)
         return false;
     return linux_e2e::pollUntil([&] { return !bus.hasOwner(backend); }, std::chrono::seconds(10));
+}
+
+namespace {
+
+// The object paths below `path` that the backend serves, leaves first.
+void sessionPaths(const SessionBus& bus, const char* backend, const std::string& path,
+                  std::vector<std::string>& paths) {
+    OwnedVariant xml = bus.call(backend, path.c_str(), "org.freedesktop.DBus.Introspectable", "Introspect",
+                                nullptr, "(s)");
+    if (!xml)
+        return;
+    const gchar* text = nullptr;
+    g_variant_get(xml.get(), "(&s)", &text);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(text, nullptr);
+    if (!node)
+        return;
+    bool isSession = false;
+    for (GDBusInterfaceInfo** interface = node->interfaces; interface && *interface; ++interface)
+        isSession = isSession || g_strcmp0((*interface)->name, "org.freedesktop.impl.portal.Session") == 0;
+    for (GDBusNodeInfo** child = node->nodes; child && *child; ++child)
+        sessionPaths(bus, backend, path + "/" + (*child)->path, paths);
+    if (isSession)
+        paths.push_back(path);
+    g_dbus_node_info_unref(node);
+}
+
+std::vector<pid_t> processesNamed(const char* name) {
+    std::vector<pid_t> pids;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string id = entry.path().filename();
+        if (id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string command;
+        if (std::getline(comm, command) && command == name)
+            pids.push_back(std::stoi(id));
+    }
+    return pids;
+}
+
+} // namespace
+
+int stopSharingFromTheDesktop(const SessionBus& bus) {
+    const char* backend = "org.freedesktop.impl.portal.desktop.gnome";
+    std::vector<std::string> paths;
+    sessionPaths(bus, backend, "/org/freedesktop/portal/desktop/session", paths);
+    int closed = 0;
+    for (const std::string& path : paths)
+        if (bus.call(backend, path.c_str(), "org.freedesktop.impl.portal.Session", "Close", nullptr))
+            ++closed;
+    return closed;
+}
+
+RestartedPipeWire::~RestartedPipeWire() {
+    for (auto it = started_.rbegin(); it != started_.rend(); ++it) {
+        kill(*it, SIGTERM);
+        waitpid(*it, nullptr, 0);
+        g_spawn_close_pid(*it);
+    }
+}
+
+bool RestartedPipeWire::restart() {
+    for (const char* name : {"wireplumber", "pipewire"})
+        for (const pid_t pid : processesNamed(name))
+            kill(pid, SIGTERM);
+    if (!linux_e2e::pollUntil([] { return processesNamed("pipewire").empty() && processesNamed("wireplumber").empty(); },
+                              std::chrono::seconds(10)))
+        return false;
+    for (const char* name : {"pipewire", "wireplumber"}) {
+        gchar* argv[] = {const_cast<gchar*>(name), nullptr};
+        GPid pid = 0;
+        if (!g_spawn_async(nullptr, argv, nullptr,
+                           static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                    G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                           nullptr, nullptr, &pid, nullptr))
+            return false;
+        started_.push_back(pid);
+        if (std::string(name) == "pipewire" &&
+            !linux_e2e::pollUntil([] { return std::system("pw-cli info 0 >/dev/null 2>&1") == 0; },
+                                  std::chrono::seconds(10)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace zorbinka::linux_wayland

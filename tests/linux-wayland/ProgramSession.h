@@ -9,8 +9,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zorbinka::linux_wayland {
+
+// Writes the restore token's file as something else than a token: the next start must
+// neither hang nor keep failing.
+enum class BadToken { NamedPipe, TooBig, NotAUuid };
 
 // A state folder of the tests' own, given to every program they start
 // ($XDG_STATE_HOME); removed when the object goes.
@@ -24,6 +29,8 @@ public:
     // Forgets the restore token: the next start asks again.
     void clear();
     bool hasToken() const;
+    // Puts something that is no token where the token lives.
+    void spoil(BadToken how);
 
 private:
     std::filesystem::path folder_;
@@ -33,11 +40,33 @@ private:
 // "suspended"...), as pw-dump shows it; empty when there is none.
 std::string programStreamState();
 
-// True once a message box of the program shows a text that begins with `start`.
-bool messageShown(linux_e2e::Ui& ui, const std::string& start);
+// True once a message box of the program shows a text that begins with `start`, within
+// `timeout`.
+bool messageShown(linux_e2e::Ui& ui, const std::string& start,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
-// Ends the portal's GNOME backend, as a crash or the desktop's "stop sharing" would end
-// its screen casts; D-Bus starts it again when next asked. True once it is gone.
+// Ends the portal's GNOME backend, as a crash or an upgrade would, which ends its screen
+// casts; D-Bus starts it again when next asked. True once it is gone.
 bool endPortalBackend(const SessionBus& bus);
+
+// Closes every screen cast session of the portal's GNOME backend the way its "stop
+// sharing" does, with the backend and PipeWire staying. The number of sessions closed.
+int stopSharingFromTheDesktop(const SessionBus& bus);
+
+// PipeWire and its session manager ended and started again, as on an upgrade; those
+// started here are ended with the object. True once the new PipeWire takes clients.
+class RestartedPipeWire {
+public:
+    RestartedPipeWire() = default;
+    ~RestartedPipeWire();
+    RestartedPipeWire(const RestartedPipeWire&) = delete;
+    RestartedPipeWire& operator=(const RestartedPipeWire&) = delete;
+
+    bool restart();
+
+private:
+    std::vector<GPid> started_;
+};
+
 
 } // namespace zorbinka::linux_wayland

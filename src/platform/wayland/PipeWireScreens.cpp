@@ -77,8 +77,15 @@ public:
 
     bool connected() const { return connected_; }
 
+    // The monitor's node went away: the stream idles for good and shows nothing.
+    void monitorGone() {
+        gone_ = true;
+        setActive(false);
+    }
+    bool gone() const { return gone_; }
+
     void setActive(bool active) {
-        pw_stream_set_active(stream_, active);
+        pw_stream_set_active(stream_, active && !gone_);
         if (active)
             return;
         // The kept frame goes back to the compositor; until new buffers come, this monitor
@@ -94,7 +101,8 @@ private:
     static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
         auto* self = static_cast<MonitorStream*>(data);
         if (state == PW_STREAM_STATE_ERROR || (state == PW_STREAM_STATE_UNCONNECTED && self->wasConnected_))
-            self->owner_.streamEnded();
+            if (!self->gone_)
+                self->owner_.streamsEnded(StreamsEnd::StreamFailed);
         if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
             self->wasConnected_ = true;
         self->streaming_ = state == PW_STREAM_STATE_STREAMING;
@@ -183,6 +191,7 @@ private:
     pw_buffer* held_ = nullptr;
     FrameByteOrder order_ = FrameByteOrder::Bgrx;
     bool connected_ = false;
+    bool gone_ = false;
     bool wasConnected_ = false;
     bool streaming_ = false;
     // The pointer's place in the newest buffer that told it.
@@ -208,21 +217,18 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
         e.error = [](void* data, std::uint32_t id, int, int, const char*) {
             // An error on the core itself is the remote going away.
             if (id == PW_ID_CORE)
-                static_cast<CoreListener*>(data)->owner->streamEnded();
+                static_cast<CoreListener*>(data)->owner->streamsEnded(StreamsEnd::RemoteLost);
         };
         return e;
     }();
     pw_core_add_listener(core_, &coreListener_->hook, &coreEvents, coreListener_.get());
-    // A monitor's node going away is the compositor ending the cast: a stream whose node
-    // is gone only idles, it never fails.
+    // A monitor's node going away is that monitor leaving the cast (a stream whose node is
+    // gone only idles, it never fails); all of them going is the compositor ending it.
     static const pw_registry_events registryEvents = [] {
         pw_registry_events e{};
         e.version = PW_VERSION_REGISTRY_EVENTS;
         e.global_remove = [](void* data, std::uint32_t id) {
-            PipeWireScreens* owner = static_cast<CoreListener*>(data)->owner;
-            for (std::uint32_t node : owner->nodes_)
-                if (node == id)
-                    owner->streamEnded();
+            static_cast<CoreListener*>(data)->owner->nodeRemoved(id);
         };
         return e;
     }();
@@ -264,17 +270,31 @@ void PipeWireScreens::setActive(bool active) {
         stream->setActive(active);
 }
 
-void PipeWireScreens::streamEnded() {
+void PipeWireScreens::nodeRemoved(std::uint32_t node) {
+    bool ours = false, anyLeft = false;
+    for (std::size_t i = 0; i < streams_.size(); ++i) {
+        if (nodes_[i] == node && !streams_[i]->gone()) {
+            ours = true;
+            streams_[i]->monitorGone();
+        }
+        anyLeft = anyLeft || !streams_[i]->gone();
+    }
+    if (ours && !anyLeft)
+        streamsEnded(StreamsEnd::MonitorsGone);
+}
+
+void PipeWireScreens::streamsEnded(StreamsEnd why) {
     if (endReported_)
         return;
     endReported_ = true;
+    endedWhy_ = why;
     // Told from an idle callback, so whoever is told may tear these streams down.
     endIdle_ = g_idle_add(
         [](gpointer data) -> gboolean {
             auto* self = static_cast<PipeWireScreens*>(data);
             self->endIdle_ = 0;
             if (self->events_.ended)
-                self->events_.ended();
+                self->events_.ended(self->endedWhy_);
             return G_SOURCE_REMOVE;
         },
         this);

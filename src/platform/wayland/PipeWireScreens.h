@@ -19,6 +19,16 @@ struct SharedMonitor {
     StreamPlace place;
 };
 
+// Why the streams ended.
+enum class StreamsEnd {
+    // The connection to PipeWire broke: PipeWire itself went away.
+    RemoteLost,
+    // Every shared monitor's node went away: the compositor ended the cast.
+    MonitorsGone,
+    // A stream failed.
+    StreamFailed,
+};
+
 // The screen cast's streams, one a monitor, on the PipeWire remote the portal opened.
 // Each keeps its newest full frame (the one before goes back to the compositor when a
 // new one arrives; nothing is copied) and the pointer's position from the buffers'
@@ -31,7 +41,7 @@ public:
 
     struct Events {
         // Called once, from the main loop, when the remote or a stream goes away for good.
-        std::function<void()> ended;
+        std::function<void(StreamsEnd why)> ended;
         // What is shown may have changed: a new full frame on a stream, or the pointer
         // moved, came or left.
         std::function<void()> changed;
@@ -58,7 +68,8 @@ public:
 
 private:
     class MonitorStream;
-    void streamEnded();
+    void streamsEnded(StreamsEnd why);
+    void nodeRemoved(std::uint32_t node);
 
     PipeWireLoopSource loop_;
     pw_context* context_ = nullptr;
@@ -72,6 +83,7 @@ private:
     bool streamsConnected_ = true;
     bool pictureCame_ = false;
     bool endReported_ = false;
+    StreamsEnd endedWhy_ = StreamsEnd::StreamFailed;
     unsigned endIdle_ = 0;
     bool active_ = true;
 };

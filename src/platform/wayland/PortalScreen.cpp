@@ -2,6 +2,7 @@
 
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/TimerPriority.h"
+#include "platform/wayland/RestoreToken.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,10 @@ constexpr DeviceContext desktopContext = 1;
 constexpr guint pictureWaitSeconds = 5;
 // How often the standard view is looked for before the portal is asked.
 constexpr guint shownCheckMs = 50;
+// How long the signs of one event are gathered before its cause is judged.
+constexpr guint settleMs = 700;
+// How long after a monitor is added the user is asked to share it.
+constexpr guint offerDelayMs = 1500;
 
 constexpr const char* noPictureMessage =
     "Pracovní prostředí povolilo sdílení obrazovky, ale neposílá žádný obraz, a tak Zorbinka zatím "
@@ -56,16 +61,36 @@ int maxFramesPerSecond() {
 } // namespace
 
 PortalScreen::PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath)
-    : toolkit_(toolkit),
-      portal_(std::move(tokenPath),
-              ScreenCastPortal::Events{
-                  [this](int fd, std::vector<SharedMonitor> monitors) { granted(fd, std::move(monitors)); },
-                  [this](ScreenCastFailure failure, const std::string& detail) { failed(failure, detail); }}) {}
+    : toolkit_(toolkit), tokenPath_(std::move(tokenPath)), portal_(makePortal(true)),
+      signs_(std::make_unique<DesktopSigns>(gdk_display_get_default(), [this] { monitorAdded(); })) {}
 
 PortalScreen::~PortalScreen() {
-    for (guint source : {askSource_, pictureSource_, failureSource_})
+    for (guint source : {askSource_, pictureSource_, failureSource_, settleSource_, reopenSource_, offerSource_})
         if (source)
             g_source_remove(source);
+}
+
+std::unique_ptr<ScreenCastPortal> PortalScreen::makePortal(bool useToken) {
+    // The answers of a cast offered beside the running one go to the offer's handlers;
+    // once the offer has taken the running one's place, its answers are the running one's.
+    auto made = std::make_shared<const ScreenCastPortal*>(nullptr);
+    auto portal = std::make_unique<ScreenCastPortal>(
+        tokenPath_,
+        ScreenCastPortal::Events{[this, made](int fd, std::vector<SharedMonitor> monitors) {
+                                     if (*made == offer_.get())
+                                         offerGranted(fd, std::move(monitors));
+                                     else
+                                         granted(fd, std::move(monitors));
+                                 },
+                                 [this, made](ScreenCastFailure failure, const std::string& detail) {
+                                     if (*made == offer_.get())
+                                         offerFailed(detail);
+                                     else
+                                         portalFailed(failure, detail);
+                                 }},
+        useToken);
+    *made = portal.get();
+    return portal;
 }
 
 bool PortalScreen::GetCursorPos(CursorPos& position) {
@@ -88,7 +113,7 @@ gboolean PortalScreen::askWhenShown(gpointer data) {
     if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window)))
         return G_SOURCE_CONTINUE;
     self->askSource_ = 0;
-    self->portal_.start(window);
+    self->portal_->start(window);
     return G_SOURCE_REMOVE;
 }
 
@@ -102,18 +127,153 @@ void PortalScreen::watchChanges(bool watched) {
         pictureSource_ = g_timeout_add_seconds(pictureWaitSeconds, checkPicture, this);
 }
 
-void PortalScreen::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
-    screens_ = std::make_unique<PipeWireScreens>(
+std::unique_ptr<PipeWireScreens> PortalScreen::receive(int remoteFd, const std::vector<SharedMonitor>& monitors) {
+    return std::make_unique<PipeWireScreens>(
         remoteFd, monitors,
-        PipeWireScreens::Events{[this] { failed(ScreenCastFailure::Ended, "the screen cast's stream ended"); },
-                                [this] { tellChanged(); }},
+        PipeWireScreens::Events{[this](StreamsEnd why) { castEnded(why, {}); },
+                                [this] {
+                                    // A cast that shows its picture again is mended: a later end
+                                    // may be mended as well.
+                                    if (screens_ && screens_->pictureCame())
+                                        reopenAttempts_ = 0;
+                                    tellChanged();
+                                }},
         maxFramesPerSecond());
+}
+
+void PortalScreen::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
+    screens_ = receive(remoteFd, monitors);
     if (!screens_->connected()) {
         screens_.reset();
-        failed(ScreenCastFailure::Failed, "PipeWire could not be reached through the portal's remote");
+        portalFailed(ScreenCastFailure::Failed, "PipeWire could not be reached through the portal's remote");
         return;
     }
+    reopening_ = false;
     watchChanges(watched_);
+}
+
+void PortalScreen::portalFailed(ScreenCastFailure failure, const std::string& detail) {
+    // The session closed while it was shared: the desktop's doing, or the user's.
+    if (failure == ScreenCastFailure::Ended) {
+        castEnded(std::nullopt, detail);
+        return;
+    }
+    // Opening again fails while PipeWire or the portal's backend is still coming back.
+    if (reopening_ && failure != ScreenCastFailure::Refused && reopenAttempts_ < maxReopenAttempts) {
+        std::fprintf(stderr, "zorbinka: the screen cast could not be opened again yet: %s\n", detail.c_str());
+        reopenSource_ = g_timeout_add(reopenDelayMs(reopenAttempts_), reopen, this);
+        return;
+    }
+    // A stored choice that did not open a cast is not tried again on every start: the
+    // next one asks.
+    if (failure == ScreenCastFailure::Failed && portal_ && portal_->sentToken()) {
+        std::fputs("zorbinka: the saved screen cast choice is dropped; the next start asks again\n", stderr);
+        storeRestoreToken(tokenPath_, "");
+    }
+    failed(failure, detail);
+}
+
+void PortalScreen::castEnded(std::optional<StreamsEnd> why, const std::string& detail) {
+    if (failureReported_)
+        return;
+    if (why == StreamsEnd::RemoteLost)
+        remoteLost_ = true;
+    if (endDetail_.empty())
+        endDetail_ = !detail.empty()                       ? detail
+                     : why == StreamsEnd::RemoteLost      ? "PipeWire's connection broke"
+                     : why == StreamsEnd::MonitorsGone    ? "every shared monitor's stream went away"
+                                                          : "the screen cast's stream ended";
+    // The other signs of the same event (the portal closing the session, PipeWire's
+    // connection breaking, GDK's news of the monitors) come within moments: the cause is
+    // judged once they are in.
+    if (!settleSource_)
+        settleSource_ = g_timeout_add(settleMs, settleEnd, this);
+}
+
+gboolean PortalScreen::settleEnd(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    self->settleSource_ = 0;
+    CastEndSigns signs = self->signs_->recent();
+    signs.remoteLost = self->remoteLost_;
+    const std::string detail = self->endDetail_ + " (" + causeOfCastEnd(signs) + ")";
+    self->remoteLost_ = false;
+    self->endDetail_.clear();
+    // Whatever comes next, these streams show nothing more; the fields keep their last
+    // reading meanwhile.
+    self->screens_.reset();
+    if (self->offerSource_)
+        g_source_remove(self->offerSource_);
+    self->offerSource_ = 0;
+    self->offer_.reset();
+    const AfterCastEnd next = afterCastEnd(signs, self->reopenAttempts_);
+    if (next == AfterCastEnd::Tell) {
+        self->failed(ScreenCastFailure::Ended, detail);
+        return G_SOURCE_REMOVE;
+    }
+    std::fprintf(stderr, "zorbinka: the screen cast ended: %s; opening it again\n", detail.c_str());
+    // A monitor added is left out by the stored choice: the user is asked, once.
+    self->reopenAsking_ = next == AfterCastEnd::ReopenAsking;
+    self->reopening_ = true;
+    self->reopenSource_ = g_timeout_add(reopenDelayMs(self->reopenAttempts_), reopen, self);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean PortalScreen::reopen(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    self->reopenSource_ = 0;
+    ++self->reopenAttempts_;
+    self->reopening_ = true;
+    self->portal_ = self->makePortal(!self->reopenAsking_);
+    self->portal_->start(self->toolkit_.firstWindow());
+    return G_SOURCE_REMOVE;
+}
+
+void PortalScreen::monitorAdded() {
+    // Asked a moment later: the desktop may end the running cast for the new layout, and
+    // opening it again then asks the user anyway.
+    if (!screens_ || offer_ || offerSource_ || failureReported_)
+        return;
+    offerSource_ = g_timeout_add(offerDelayMs, askForAddedMonitor, this);
+}
+
+gboolean PortalScreen::askForAddedMonitor(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    self->offerSource_ = 0;
+    if (!self->screens_ || self->settleSource_ || self->reopenSource_ || self->reopening_ || self->failureReported_)
+        return G_SOURCE_REMOVE;
+    std::fputs("zorbinka: a monitor was added; asking which monitors to share, reading the others meanwhile\n",
+               stderr);
+    // Without the stored token, which would only restore the old choice.
+    self->offer_ = self->makePortal(false);
+    self->offer_->start(self->toolkit_.firstWindow());
+    return G_SOURCE_REMOVE;
+}
+
+void PortalScreen::offerGranted(int remoteFd, std::vector<SharedMonitor> monitors) {
+    std::unique_ptr<PipeWireScreens> next = receive(remoteFd, monitors);
+    if (!next->connected()) {
+        offerFailed("PipeWire could not be reached through the portal's remote");
+        return;
+    }
+    // The new cast takes the old one's place; the old session closes with its portal.
+    screens_ = std::move(next);
+    std::swap(portal_, offer_);
+    offer_.reset();
+    watchChanges(watched_);
+}
+
+void PortalScreen::offerFailed(const std::string& detail) {
+    std::fprintf(stderr, "zorbinka: the added monitor is not shared (%s); reading the others\n", detail.c_str());
+    // Dropped from the main loop: this runs inside the offer's own answer.
+    if (!offerSource_)
+        offerSource_ = g_idle_add(dropOffer, this);
+}
+
+gboolean PortalScreen::dropOffer(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    self->offerSource_ = 0;
+    self->offer_.reset();
+    return G_SOURCE_REMOVE;
 }
 
 gboolean PortalScreen::checkPicture(gpointer data) {
@@ -121,9 +281,7 @@ gboolean PortalScreen::checkPicture(gpointer data) {
     self->pictureSource_ = 0;
     // Counted while the reading runs: a locked program asks for no frames. Reading starts
     // by itself should frames come later.
-    if (!self->screens_ || self->screens_->pictureCame() || self->failureReported_)
-        return G_SOURCE_REMOVE;
-    if (!self->watched_)
+    if (!self->screens_ || self->screens_->pictureCame() || self->failureReported_ || !self->watched_)
         return G_SOURCE_REMOVE;
     self->pictureTold_ = true;
     std::fprintf(stderr, "zorbinka: the desktop granted the screen cast but has sent no picture in %u s\n",

@@ -5,6 +5,7 @@
 #include <libportal-gtk3/portal-gtk3.h>
 #include <libportal/portal.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -29,8 +30,9 @@ std::string messageOf(GError* error) { return error && error->message ? error->m
 
 } // namespace
 
-ScreenCastPortal::ScreenCastPortal(std::string tokenPath, Events events)
-    : tokenPath_(std::move(tokenPath)), events_(std::move(events)), cancellable_(g_cancellable_new()),
+ScreenCastPortal::ScreenCastPortal(std::string tokenPath, Events events, bool useToken)
+    : tokenPath_(std::move(tokenPath)), events_(std::move(events)), useToken_(useToken),
+      cancellable_(g_cancellable_new()),
       alive_(std::make_shared<ScreenCastPortal*>(this)) {}
 
 ScreenCastPortal::~ScreenCastPortal() {
@@ -98,7 +100,8 @@ void ScreenCastPortal::onProxyReady(GObject*, GAsyncResult* result, gpointer dat
 }
 
 void ScreenCastPortal::createSession() {
-    const std::optional<std::string> token = loadRestoreToken(tokenPath_);
+    const std::optional<std::string> token = useToken_ ? loadRestoreToken(tokenPath_) : std::nullopt;
+    sentToken_ = token.has_value();
     xdp_portal_create_screencast_session(portal_, XDP_OUTPUT_MONITOR, XDP_SCREENCAST_FLAG_MULTIPLE,
                                          XDP_CURSOR_MODE_METADATA, XDP_PERSIST_MODE_PERSISTENT,
                                          token ? token->c_str() : nullptr, cancellable_, onSessionCreated,
@@ -150,6 +153,20 @@ void ScreenCastPortal::onStarted(GObject* source, GAsyncResult* result, gpointer
     }
     if (!started) {
         const bool refused = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        // Some portal backends fail just after the user answered their dialog; asking once
+        // more usually works, and needs no message.
+        if (!refused && !self->startRetried_) {
+            self->startRetried_ = true;
+            std::fprintf(stderr, "zorbinka: the screen cast did not start (%s); asking once more\n",
+                         messageOf(error).c_str());
+            g_clear_error(&error);
+            g_signal_handlers_disconnect_by_data(self->session_, self);
+            xdp_session_close(self->session_);
+            g_object_unref(self->session_);
+            self->session_ = nullptr;
+            self->createSession();
+            return;
+        }
         self->fail(refused ? ScreenCastFailure::Refused : ScreenCastFailure::Failed,
                    refused ? "the user declined to share the screen"
                            : "the screen cast did not start: " + messageOf(error));

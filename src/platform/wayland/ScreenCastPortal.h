@@ -42,13 +42,17 @@ public:
         std::function<void(ScreenCastFailure failure, const std::string& detail)> failed;
     };
 
-    ScreenCastPortal(std::string tokenPath, Events events);
+    // Without `useToken` the user is asked even where a stored choice would spare it (to
+    // share a monitor added since); the new choice is stored all the same.
+    ScreenCastPortal(std::string tokenPath, Events events, bool useToken = true);
     ~ScreenCastPortal();
     ScreenCastPortal(const ScreenCastPortal&) = delete;
     ScreenCastPortal& operator=(const ScreenCastPortal&) = delete;
 
     // `parent`, when given, is realized; the dialog the desktop may show is its child.
     void start(GtkWindow* parent);
+    // True when the session was asked for with a stored choice.
+    bool sentToken() const { return sentToken_; }
 
 private:
     static void onProxyReady(GObject* source, GAsyncResult* result, gpointer data);
@@ -62,6 +66,9 @@ private:
 
     std::string tokenPath_;
     Events events_;
+    bool useToken_;
+    bool sentToken_ = false;
+    bool startRetried_ = false;
     GCancellable* cancellable_;
     GtkWindow* parent_ = nullptr;
     XdpPortal* portal_ = nullptr;
