@@ -100,9 +100,11 @@ public:
 private:
     static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
         auto* self = static_cast<MonitorStream*>(data);
-        if (state == PW_STREAM_STATE_ERROR || (state == PW_STREAM_STATE_UNCONNECTED && self->wasConnected_))
-            if (!self->gone_)
-                self->owner_.streamsEnded(StreamsEnd::StreamFailed);
+        // A stream whose monitor left the cast ends as it likes; it was given up already.
+        const bool failed =
+            state == PW_STREAM_STATE_ERROR || (state == PW_STREAM_STATE_UNCONNECTED && self->wasConnected_);
+        if (failed && !self->gone_)
+            self->owner_.streamsEnded(StreamsEnd::StreamFailed);
         if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
             self->wasConnected_ = true;
         self->streaming_ = state == PW_STREAM_STATE_STREAMING;
