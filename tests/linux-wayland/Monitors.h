@@ -23,4 +23,9 @@ struct Monitor {
 // empty when mutter does not answer.
 std::vector<Monitor> mutterMonitors(const SessionBus& bus);
 
+// Lays the first two monitors out the other way round, side by side, as a user does in
+// the display settings (org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig, for this
+// session only). False when mutter refuses.
+bool swapMonitorPlaces(const SessionBus& bus);
+
 } // namespace zorbinka::linux_wayland

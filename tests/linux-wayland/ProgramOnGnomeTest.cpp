@@ -340,5 +340,33 @@ TEST_F(ProgramOnGnome, ThePortalsBackendAndPipeWireRestartingAreReadThroughSilen
     EXPECT_NE(said.find("opening it again"), std::string::npos) << said;
 }
 
+// mutter ends a monitor's stream, and so the cast, when the monitor's place changes: the
+// program opens it again with the saved choice and reads right at the new places.
+TEST_F(ProgramOnGnome, MonitorsThatSwapPlacesAreReadAtTheirNewPlacesWithoutAsking) {
+    ASSERT_TRUE(state_->hasToken());
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
+
+    ASSERT_TRUE(swapMonitorPlaces(*bus_));
+    // The tests' input records a stream of each monitor, which ends too; the boards are
+    // found again where their monitors went.
+    delete input_;
+    input_ = new MutterInput(*bus_);
+    ASSERT_TRUE(input_->started()) << input_->failure();
+    for (int monitor = 0; monitor < 2; ++monitor) {
+        boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
+        ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
+    }
+    for (int monitor = 0; monitor < 2; ++monitor) {
+        const Patch patch = clearPatch(ui, monitor);
+        EXPECT_EQ(readingAt(ui, View::Standard, monitor, patch), expectedReading(patch))
+            << "monitor " << monitor << "; " << program->errorOutput();
+    }
+    EXPECT_FALSE(PortalDialog(*bus_).isOpen()) << "the saved choice was not used";
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+    EXPECT_NE(program->errorOutput().find("opening it again"), std::string::npos) << program->errorOutput();
+}
+
 } // namespace
 } // namespace zorbinka::linux_wayland
