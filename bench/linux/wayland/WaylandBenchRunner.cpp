@@ -143,6 +143,8 @@ struct Latencies {
 struct Figures {
     // With the session's share and without it.
     std::array<std::vector<double>, stateCount> total, process;
+    // The process's wake-ups a second, all its threads together.
+    std::array<std::vector<double>, stateCount> wakeups;
     std::map<int, Latencies> program; // by frame rate cap
     Latencies portal;
 };
@@ -278,24 +280,28 @@ private:
     // % of one core used by the processes over the window while `activity` runs, with
     // and without the session's processes.
     struct Share {
-        double total = 0, process = 0;
+        double total = 0, process = 0, wakeups = 0;
     };
 
     template <typename Activity> std::optional<Share> shareOfCore(pid_t process, Activity activity) {
         const auto processBefore = threadTimesOf({process});
         const auto sessionBefore = threadTimesOf(session_);
+        const auto switchesBefore = threadSwitchesOf(process);
         const auto start = Clock::now();
         activity(start + options_.window);
         const auto processAfter = threadTimesOf({process});
         const auto sessionAfter = threadTimesOf(session_);
+        const auto switchesAfter = threadSwitchesOf(process);
         const double seconds = duration<double>(Clock::now() - start).count();
-        if (!processBefore || !sessionBefore || !processAfter || !sessionAfter)
+        if (!processBefore || !sessionBefore || !processAfter || !sessionAfter || !switchesBefore ||
+            !switchesAfter)
             return std::nullopt;
         const auto percent = [&](std::chrono::nanoseconds used) {
             return 100.0 * duration<double>(used).count() / seconds;
         };
         const double alone = percent(timeUsedBetween(*processBefore, *processAfter));
-        return Share{alone + percent(timeUsedBetween(*sessionBefore, *sessionAfter)), alone};
+        return Share{alone + percent(timeUsedBetween(*sessionBefore, *sessionAfter)), alone,
+                     static_cast<double>(switchesBetween(*switchesBefore, *switchesAfter)) / seconds};
     }
 
     void add(State state, std::optional<Share> share) {
@@ -305,6 +311,7 @@ private:
         }
         figures_.total[state].push_back(share->total);
         figures_.process[state].push_back(share->process);
+        figures_.wakeups[state].push_back(share->wakeups);
     }
 
     static void stayStill(Clock::time_point end) { std::this_thread::sleep_until(end); }
@@ -576,7 +583,9 @@ void WaylandBench::printRows() const {
         "(process + session)",
         total[ProgramScreen], total[FieldsScreen], "% core", "none", 0);
     row("Wayland: pointer still, processes alone, against a bare 10 ms tick", process[ProgramStill],
-        process[TickStill], "% core", "none", 0);
+        process[TickStill], "% core", "ratio", 0.1);
+    row("Wayland: pointer still, wake-ups a second of all the process's threads, against a bare 10 ms tick",
+        figures_.wakeups[ProgramStill], figures_.wakeups[TickStill], "/s", "max", 2);
     row("Wayland: pointer moving, processes alone, against a bare portal client", process[ProgramPointer],
         process[PortalPointer], "% core", "none", 0);
     row("Wayland: screen changing, processes alone, against a bare portal client", process[ProgramScreen],
