@@ -461,9 +461,8 @@ TEST_F(ToolkitTest, OnlyALiveFormsHandleIsPinnedAndOtherHandlesAreRefusedUntouch
 TEST_F(ToolkitTest, AnAddressWithoutAHandlerFailsSilently) {
     NoScreen screen;
     LinuxApi api(toolkit, screen);
-    GtkForm& form = make();
-    api.ShellExecuteA(form.hWnd(), "OPEN", "zorbinka-no-such-scheme:nothing");
-    api.ShellExecuteA(form.hWnd(), "print", "https://zorbinka.example/");
+    api.ShellExecuteA(0, "OPEN", "zorbinka-no-such-scheme:nothing");
+    api.ShellExecuteA(0, "print", "https://zorbinka.example/");
 }
 
 } // namespace
