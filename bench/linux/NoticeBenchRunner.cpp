@@ -503,7 +503,8 @@ void NoticeBench::printRows() const {
         for (int state = 0; state < stateCount; ++state)
             note(std::string(sideNames[side]) + ", " + stateNames[state] + ": reads/s " +
                  listOf(reads[side][state], 1) + "; % core with the server " + listOf(total[side][state], 2) +
-                 "; wake-ups/s " + listOf(figures_.wakeUps[side][state], 1) + "; changes/s " +
+                 "; process alone " + listOf(process[side][state], 2) + "; wake-ups/s " +
+                 listOf(figures_.wakeUps[side][state], 1) + "; changes/s " +
                  listOf(figures_.changes[side][state], 1) + "; warps/s " +
                  listOf(figures_.warps[side][state], 1));
     row("X11 on notices: pointer and screen still, wake-ups a second of all threads, against the bare Xlib "
@@ -514,10 +515,13 @@ void NoticeBench::printRows() const {
     row("X11 on notices: a patch away from the pointer repainted every 10 ms, reads a second, against the "
         "program polling every 10 ms",
         reads[Notices][Elsewhere], reads[Polling][Elsewhere], "/s", "max", 2);
+    // The X server's share is mostly the repainting itself, which both programs leave alone.
+    row("X11 on notices: a patch away from the pointer repainted every 10 ms, processes alone, against the "
+        "program polling every 10 ms",
+        process[Notices][Elsewhere], process[Polling][Elsewhere], "% core", "ratio", 0.05);
     row("X11 on notices: a patch away from the pointer repainted every 10 ms, against the program polling "
-        "every "
-        "10 ms (process + X server)",
-        total[Notices][Elsewhere], total[Polling][Elsewhere], "% core", "ratio", 0.05);
+        "every 10 ms (process + X server)",
+        total[Notices][Elsewhere], total[Polling][Elsewhere], "% core", "none", 0);
     row("X11 on notices: 5 changes a second under the still pointer, reads a second, against the changes a "
         "second",
         reads[Notices][Sparse], figures_.changes[Notices][Sparse], "/s", "max", 6);
