@@ -77,8 +77,9 @@ TEST(ReadingPace, APointerAddedWhileRunningMovesAndClicksOverBothViewsHarmlessly
     AddedPointer added("zorbinka-e2e");
     ASSERT_TRUE(added.added()) << "the server took no new master pointer";
     for (const View view : {View::Standard, View::Extended}) {
-        if (view == View::Extended)
+        if (view == View::Extended) {
             ASSERT_TRUE(switchViews(ui));
+        }
         ASSERT_TRUE(added.moveTo(ui.field(view, 0).extents().centre()));
         added.click();
         ASSERT_TRUE(added.moveTo(board().centreOf(GreenPatch)));
