@@ -13,7 +13,7 @@
 # print the native colour conversion figures from Google Benchmark. Figures are medians of
 # several runs; a missed goal is marked "over" but does not fail the script.
 #
-#   scripts/bench.sh [--windows-only | --linux-only | --wayland-only]
+#   scripts/bench.sh [--windows-only | --linux-only | --wayland-only | --x11-notices-only]
 #                    [--stand-in | --program=PATH] [--seconds=S] [--runs=N] [--startups=N]
 #
 # --seconds, --runs and --startups go to all runners (defaults: 5 s per state, 3 runs,
@@ -21,7 +21,8 @@
 # three minutes). --program names the native executable to measure (default: the native
 # build's bin/zorbinka); --stand-in, or a native build without the zorbinka target,
 # measures the start-up baseline sampling every tick in its place, and leaves the Wayland
-# part out. --wayland-only runs the Wayland part alone.
+# part out. --wayland-only runs the Wayland part alone, --x11-notices-only the reading on
+# X11's notices alone.
 # ZORBINKA_BENCH_NATIVE_DIR and ZORBINKA_BENCH_WINDOWS_DIR choose the build folders
 # (default: those of the native and windows presets), ZORBINKA_BENCH_WINEPREFIX the
 # Wine prefix (default: build/wine-bench). The runners' single runs are kept in
@@ -39,12 +40,14 @@ export WINEPREFIX="${ZORBINKA_BENCH_WINEPREFIX:-$root/build/wine-bench}"
 run_windows=1
 run_linux=1
 run_x11=1
+# The parts beside the reading on X11's notices (colour conversion, X11, Wayland).
+run_others=1
 only=""
 runner_args=()
 linux_args=()
 for arg in "$@"; do
     case "$arg" in
-    --windows-only | --linux-only | --wayland-only)
+    --windows-only | --linux-only | --wayland-only | --x11-notices-only)
         if [ -n "$only" ] && [ "$only" != "$arg" ]; then
             echo "bench.sh: $only and $arg exclude each other" >&2
             exit 2
@@ -58,6 +61,7 @@ case "$only" in
 --windows-only) run_linux=0 ;;
 --linux-only) run_windows=0 ;;
 --wayland-only) run_windows=0 run_x11=0 ;;
+--x11-notices-only) run_windows=0 run_others=0 ;;
 esac
 
 scripts/install-deps.sh
@@ -72,7 +76,7 @@ notice_log="$native_dir/bench-notice-session.log"
 
 echo "== Building" >&2
 cmake --preset native -B "$native_dir" >/dev/null
-[ "$run_x11" = 0 ] || cmake --build "$native_dir" -j2 --target zorbinka_color_bench >/dev/null
+[ "$run_x11" = 0 ] || [ "$run_others" = 0 ] || cmake --build "$native_dir" -j2 --target zorbinka_color_bench >/dev/null
 if [ "$run_windows" = 1 ]; then
     cmake --preset windows -B "$windows_dir" -DZORBINKA_BUILD_BENCHMARKS=ON >/dev/null
     cmake --build "$windows_dir" -j2 --target zorbinka_bench_runner >/dev/null
@@ -82,8 +86,8 @@ fi
 # of processor time. Google Benchmark writes the "per_colour" counter in seconds.
 # (Left out of a Wayland part run alone.)
 color_bench="$native_dir/bench/zorbinka_color_bench"
-[ "$run_x11" = 1 ] && echo "== Native colour conversion benchmark" >&2
-if [ "$run_x11" = 0 ]; then
+[ "$run_x11" = 1 ] && [ "$run_others" = 1 ] && echo "== Native colour conversion benchmark" >&2
+if [ "$run_x11" = 0 ] || [ "$run_others" = 0 ]; then
     : >"$native_records"
 elif [ -x "$color_bench" ]; then
     "$color_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -156,7 +160,7 @@ if [ "$run_linux" = 1 ]; then
     esac
 fi
 
-if [ "$run_linux" = 1 ] && [ "$run_x11" = 1 ]; then
+if [ "$run_linux" = 1 ] && [ "$run_x11" = 1 ] && [ "$run_others" = 1 ]; then
     echo "== Native Linux measurements on X11 (about two minutes with the default options)" >&2
     : >"$linux_records"
     if grep -q '^zorbinka_linux_bench_runner:' <<<"$native_targets"; then
@@ -207,7 +211,7 @@ build_polling_program() {
         cmake --build "$polling_dir/build" -j2 --target zorbinka >/dev/null
 }
 if [ "$run_linux" = 1 ] && [ "$run_x11" = 1 ]; then
-    echo "== Native Linux measurements of reading on X11's notices (about eight minutes)" >&2
+    echo "== Native Linux measurements of reading on X11's notices (about twenty minutes with the default options)" >&2
     : >"$notice_records"
     if [ -z "$program" ] || [ ! -x "$program" ]; then
         echo "# the reading on notices is measured on the real program only: no program to measure" >"$notice_records"
@@ -232,7 +236,7 @@ fi
 # ---- The Wayland part of the Linux half ----
 # Its own GNOME session: mutter headless on one 1280 x 800 monitor with XWayland,
 # PipeWire, the portal with its GNOME backend and the accessibility bus.
-if [ "$run_linux" = 1 ]; then
+if [ "$run_linux" = 1 ] && [ "$run_others" = 1 ]; then
     echo "== Native Linux measurements in a GNOME Wayland session (about three minutes)" >&2
     : >"$wayland_records"
     if [ -z "$program" ] || [ ! -x "$program" ]; then

@@ -99,18 +99,30 @@ bool BenchScreen::boardReadsBack() {
     return false;
 }
 
+void BenchScreen::centreOf(int patch, int& x, int& y) {
+    x = boardLeft + (patch % patchColumns) * patchWidth + patchWidth / 2;
+    y = (patch % patchCount / patchColumns) * patchHeight + patchHeight / 2;
+}
+
 void BenchScreen::pointAt(int patch) {
-    const int x = boardLeft + (patch % patchColumns) * patchWidth + patchWidth / 2;
-    const int y = (patch % patchCount / patchColumns) * patchHeight + patchHeight / 2;
+    int x = 0, y = 0;
+    centreOf(patch, x, y);
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+void BenchScreen::warpTo(int patch) {
+    int x = 0, y = 0;
+    centreOf(patch, x, y);
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
     XSync(display_, False);
 }
 
 void BenchScreen::paint(int patch, Colour colour) {
     patch %= patchCount;
     XSetForeground(display_, gc_, colour.pixel());
-    XFillRectangle(display_, board_, gc_, (patch % patchColumns) * patchWidth, (patch / patchColumns) * patchHeight,
-                   patchWidth, patchHeight);
+    XFillRectangle(display_, board_, gc_, (patch % patchColumns) * patchWidth,
+                   (patch / patchColumns) * patchHeight, patchWidth, patchHeight);
     XSync(display_, False);
 }
 

@@ -38,6 +38,11 @@ public:
     // Moves the pointer as a user's device does (XTest: the server tells of the move as of
     // any other), and returns once the server has taken it.
     void pointAt(int patch);
+    // The centre of a patch on the root window.
+    static void centreOf(int patch, int& x, int& y);
+    // Moves the pointer as another program does (a core warp, as xdotool's), which no
+    // device reports, and returns once the server has taken it.
+    void warpTo(int patch);
     // Paints a patch in another colour (or its own again) under whatever points at it, and
     // returns once the server has drawn it. An exposure paints the patch's own colour.
     void paint(int patch, Colour colour);

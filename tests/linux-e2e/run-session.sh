@@ -5,7 +5,8 @@
 # ZORBINKA_SESSION_SCREEN gives, such as 1600x1000x16, on a free display number), its
 # own D-Bus session bus with the accessibility bus and registry on it (so GTK programs
 # export their widget tree over AT-SPI), openbox as the window manager (keep-above,
-# focus and the active window follow the usual desktop rules), and a temporary HOME
+# focus and the active window follow the usual desktop rules; none when
+# ZORBINKA_SESSION_WINDOW_MANAGER is "none"), and a temporary HOME
 # with XDG folders inside it. Everything the session started is ended and the temporary
 # folders are removed when the command ends; its exit status is the command's.
 set -uo pipefail
@@ -53,12 +54,6 @@ if [ "${1:-}" = "--inside-bus" ]; then
     arguments=()
     start_first /usr/libexec/at-spi2-registryd /usr/lib/at-spi2-core/at-spi2-registryd ||
         session_failed "no at-spi2-registryd (Debian: at-spi2-core)"
-    # New windows go to the free space at the top left, away from the tests' colour board.
-    command -v openbox >/dev/null || session_failed "no openbox (Debian: openbox)"
-    sed 's|<center>yes</center>|<center>no</center>|' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox-rc.xml"
-    openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >"$TMPDIR/openbox.log" 2>&1 &
-    openbox_pid=$!
-    pids+=($openbox_pid)
     # Each piece is waited for while it runs (a loaded machine may take seconds) until
     # its check holds, and given up on at once when it has ended, with what it said.
     await_piece() {
@@ -72,8 +67,17 @@ if [ "${1:-}" = "--inside-bus" ]; then
         cat "$log" >&2
         session_failed "$name did not start"
     }
-    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-    await_piece "the window manager (openbox)" "$openbox_pid" "$TMPDIR/openbox.log" wm_running
+    # New windows go to the free space at the top left, away from the tests' colour board.
+    # ZORBINKA_SESSION_WINDOW_MANAGER=none leaves the session without a window manager.
+    if [ "${ZORBINKA_SESSION_WINDOW_MANAGER:-openbox}" != none ]; then
+        command -v openbox >/dev/null || session_failed "no openbox (Debian: openbox)"
+        sed 's|<center>yes</center>|<center>no</center>|' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox-rc.xml"
+        openbox --sm-disable --config-file "$XDG_CONFIG_HOME/openbox-rc.xml" >"$TMPDIR/openbox.log" 2>&1 &
+        openbox_pid=$!
+        pids+=($openbox_pid)
+        wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+        await_piece "the window manager (openbox)" "$openbox_pid" "$TMPDIR/openbox.log" wm_running
+    fi
     # A compositing manager when ZORBINKA_SESSION_COMPOSITOR names one (xcompmgr, picom):
     # windows are then drawn off screen and the compositor paints the screen.
     if [ -n "${ZORBINKA_SESSION_COMPOSITOR:-}" ]; then

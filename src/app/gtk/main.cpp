@@ -32,15 +32,20 @@ std::unique_ptr<gtk::Screen> sessionScreen(gtk::GtkToolkit& toolkit) {
         return std::make_unique<wayland::PortalScreen>(
             toolkit, wayland::restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()));
     // On X11 the standard view reads when the server says the pointer moved or the screen
-    // changed, and sleeps otherwise; a server without the extensions for that is read
-    // every 10 ms.
+    // changed under it, and sleeps otherwise; a server without the extensions for that is
+    // read every 10 ms.
     auto screen = std::make_unique<x11::X11Screen>(gdk_display_get_default());
-    if (screen->listenForChanges())
+    if (!screen->listenForChanges())
+        std::fputs("zorbinka: reading the screen every 10 ms (the X server lacks XInput 2.2 or DAMAGE)\n",
+                   stderr);
+    else if (screen->hearsWarps())
         std::fputs("zorbinka: reading the screen when the pointer moves or the screen changes "
-                   "(XInput 2.2 and DAMAGE)\n",
+                   "(XInput 2.2, DAMAGE and RECORD)\n",
                    stderr);
     else
-        std::fputs("zorbinka: reading the screen every 10 ms (the X server lacks XInput 2.2 or DAMAGE)\n",
+        std::fputs("zorbinka: reading the screen when the pointer moves or the screen changes "
+                   "(XInput 2.2 and DAMAGE, without RECORD: other programs' pointer warps are looked "
+                   "for every 100 ms)\n",
                    stderr);
     return screen;
 }

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/record.h>
 
 #include <functional>
 #include <memory>
@@ -11,43 +12,88 @@
 
 namespace zorbinka::x11 {
 
-// What the X server says when what the program shows may have changed: every pointer
-// move on the display (XInput 2.2 raw motion on the root windows, seen without a grab)
-// and every change of the screens' contents (a DAMAGE object on each root window, which
-// compositing managers' painting reaches too). Raw motion is selected only while watched,
-// so a program nobody reads for is not woken by the pointer; the damage object reports
-// once and then waits to be re-armed by a read.
+// What the X server says when what the program shows may have changed: every move of a
+// master pointer (XInput 2.2 raw motion and raw touches on the root windows, seen
+// without a grab), every change of the screens' contents that reaches the pixel the
+// last read looked at (a DAMAGE object on each root window, which compositing managers'
+// painting reaches too), and other programs' pointer warps (RECORD), which move the
+// pointer without any raw event.
+//
+// All of it is heard on connections of the program's own, never on GDK's: XInput keeps
+// one selection per client, window and device, so a selection on GDK's connection would
+// replace GDK's own on the roots and leave it blind to devices that come later. Their
+// sockets are sources of the one GLib main loop. GDK's error traps do not cover these
+// connections, and the process's error handler is GDK's: they only make requests that
+// cannot fail on the objects they made themselves.
 class ScreenChangeEvents {
 public:
-    // Nothing when the server lacks XInput 2.2 or DAMAGE: the caller reads on a timer.
-    static std::unique_ptr<ScreenChangeEvents> attach(GdkDisplay* display);
+    // How other programs' warps are found: recorded where the server has RECORD, or by
+    // looking at the pointer (the way of a server without it, also chosen by tests: a
+    // virtual server cannot leave RECORD out without XTest).
+    enum class Warps { Recorded, Looked };
+    // Nothing when the server lacks XInput 2.2 or DAMAGE, or refuses another connection:
+    // the caller reads on a timer.
+    static std::unique_ptr<ScreenChangeEvents> attach(GdkDisplay* display, Warps warps = Warps::Recorded);
     ~ScreenChangeEvents();
     ScreenChangeEvents(const ScreenChangeEvents&) = delete;
     ScreenChangeEvents& operator=(const ScreenChangeEvents&) = delete;
 
-    // Called from the main loop for each notice while watched.
+    // Called from the main loop, once for the notices that arrived together, while watched.
     void setListener(std::function<void()> changed) { changed_ = std::move(changed); }
     void watch(bool watched);
     bool watched() const { return watched_; }
+    // True when other programs' warps are heard as they happen (RECORD); without RECORD
+    // the pointer is looked at every 100 ms while nothing else is heard.
+    bool hearsWarps() const { return recording_ != nullptr; }
+    // The pixel a read has just looked at: a change of the screen elsewhere asks for no
+    // read until the pointer moves.
+    void lookedAt(Window root, int x, int y);
     // A read is about to happen: damage from now on is reported again. Asks the server
-    // only when damage was reported since the last re-arm, and never waits for it.
+    // only when damage was reported since the last re-arm.
     void rearm();
 
 private:
-    ScreenChangeEvents(GdkDisplay* display, int inputOpcode, int damageEventBase);
-    static GdkFilterReturn filter(GdkXEvent* xevent, GdkEvent* event, gpointer self);
-    void selectMotion(bool selected);
+    struct DisplayCloser {
+        void operator()(Display* display) const { XCloseDisplay(display); }
+    };
+    using Connection = std::unique_ptr<Display, DisplayCloser>;
+    struct SourceDestroyer {
+        void operator()(GSource* source) const;
+    };
+    using Source = std::unique_ptr<GSource, SourceDestroyer>;
 
-    GdkDisplay* gdkDisplay_;
-    Display* display_;
+    ScreenChangeEvents(Connection connection, int inputOpcode, int damageEventBase);
+    void hearWarps();
+    void selectMotion(bool selected);
+    void heard();
+    bool reaches(const XDamageNotifyEvent& notice) const;
+    static Source watchSocket(Display* display, GSourceFunc dispatch, gpointer self);
+    static gboolean onNotices(gpointer self);
+    static gboolean onRecorded(gpointer self);
+    static void recorded(XPointer self, XRecordInterceptData* data);
+    static gboolean onPointerLook(gpointer self);
+
+    Connection display_;
     int inputOpcode_;
     int damageEventBase_;
     std::vector<Window> roots_;
     std::vector<Damage> damages_;
+    Source notices_;
+    // RECORD's data comes on a connection of its own, which carries nothing else.
+    Connection recording_;
+    XRecordContext recordContext_ = 0;
+    Source recorded_;
+    guint pointerLook_ = 0;
     std::function<void()> changed_;
     bool watched_ = false;
     // A damage notice came since the damage objects were last emptied.
     bool damaged_ = false;
+    // Anything was heard since the pointer was last looked at.
+    bool heardSinceLook_ = false;
+    bool looked_ = false;
+    Window lookedRoot_ = 0;
+    int lookedX_ = 0;
+    int lookedY_ = 0;
 };
 
 } // namespace zorbinka::x11

@@ -27,9 +27,9 @@ X11Screen::X11Screen(GdkDisplay* display)
 
 X11Screen::~X11Screen() = default;
 
-bool X11Screen::listenForChanges() {
+bool X11Screen::listenForChanges(ScreenChangeEvents::Warps warps) {
     if (!notices_)
-        notices_ = ScreenChangeEvents::attach(gdkDisplay_);
+        notices_ = ScreenChangeEvents::attach(gdkDisplay_, warps);
     if (!notices_)
         return false;
     notices_->setListener([this] { tellChanged(); });
@@ -44,6 +44,10 @@ void X11Screen::watchChanges(bool watched) {
 void X11Screen::readStarting() {
     if (notices_)
         notices_->rearm();
+}
+
+bool X11Screen::hearsWarps() const {
+    return notices_ && notices_->hearsWarps();
 }
 
 bool X11Screen::GetCursorPos(CursorPos& position) {
@@ -82,6 +86,8 @@ ColorValue X11Screen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y)
     if (number < 0 || x < 0 || y < 0 || x > largestCoordinate || y > largestCoordinate)
         return invalidColor;
     const ScreenOfDisplay& screen = screens_[static_cast<std::size_t>(number)];
+    if (notices_)
+        notices_->lookedAt(screen.root, x, y);
     XErrorTrap trap(gdkDisplay_);
     unsigned long pixel = 0;
     bool read = false;

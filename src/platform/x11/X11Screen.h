@@ -2,6 +2,7 @@
 
 #include "platform/gtk/Screen.h"
 #include "platform/x11/PixelChannels.h"
+#include "platform/x11/ScreenChangeEvents.h"
 
 #include <gdk/gdkx.h>
 
@@ -12,7 +13,6 @@
 
 namespace zorbinka::x11 {
 
-class ScreenChangeEvents;
 class SharedPixel;
 
 // The screen read through the X server: the pointer and the pixels of the root window of
@@ -26,7 +26,10 @@ public:
 
     // Asks the server for its notices; false when it lacks the extensions for them, and
     // the screen is then read on a timer.
-    bool listenForChanges();
+    bool listenForChanges(ScreenChangeEvents::Warps warps = ScreenChangeEvents::Warps::Recorded);
+    // Listening, and other programs' pointer warps are heard as they happen (RECORD);
+    // without it the pointer is looked at every 100 ms while nothing else is heard.
+    bool hearsWarps() const;
 
     // The point on the root window of whichever screen of the display the pointer is on.
     bool GetCursorPos(CursorPos& position) override;

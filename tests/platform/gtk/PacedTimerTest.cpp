@@ -1,7 +1,9 @@
 // Timers paced by changes rather than an interval: the screen-paced one ticks when the
-// X server tells of a pointer move (XInput 2.2 raw motion) or a change of the screen
-// (DAMAGE on the root), never twice within its interval, and not at all while nothing
-// changes; the control-paced one ticks when a control outside its own ticks changes.
+// X server tells of a pointer move (XInput 2.2 raw motion), a change of the screen that
+// reaches the pixel last read (DAMAGE on the root) or another program's warp (RECORD, or
+// a look at the pointer every 100 ms without it), never twice within its interval, and
+// not at all while nothing changes; the control-paced one ticks when a control outside
+// its own ticks changes.
 
 // GoogleTest comes before Xlib, whose macros (None, Bool) it would trip over.
 #include <gtest/gtest.h>
@@ -51,6 +53,21 @@ struct TickTimes final : tk::FormEvents {
     void onTimer(int) override { at.push_back(g_get_monotonic_time()); }
 };
 
+// Each tick reads the pixel under the pointer, as the standard view's does.
+struct PointerReads final : tk::FormEvents {
+    explicit PointerReads(x11::X11Screen& screen) : screen(screen) {}
+    x11::X11Screen& screen;
+    std::vector<gint64> at;
+    void onTimer(int) override {
+        at.push_back(g_get_monotonic_time());
+        CursorPos position;
+        screen.GetCursorPos(position);
+        const DeviceContext dc = screen.CreateDCA("DISPLAY", nullptr, nullptr);
+        screen.GetPixel(dc, position.x, position.y);
+        screen.DeleteDC(dc);
+    }
+};
+
 tk::ControlSpec timerRow(tk::TimerPace pace) {
     return {.id = timerId, .name = "Timer1", .kind = tk::ControlKind::Timer, .enabled = true, .interval = 10,
             .pace = pace};
@@ -75,14 +92,14 @@ void movePointer(int x, int y) {
     XFlush(xDisplay());
 }
 
-// A plain X window of another colour each time: a change of the screen's contents away
-// from the pointer.
+// A plain X window of another colour each time: a change of the screen's contents, by
+// default away from the pointer.
 class PaintedWindow {
 public:
-    PaintedWindow() {
+    explicit PaintedWindow(int x = 900, int y = 700) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        window_ = XCreateWindow(xDisplay(), DefaultRootWindow(xDisplay()), 900, 700, 100, 100, 0, CopyFromParent,
+        window_ = XCreateWindow(xDisplay(), DefaultRootWindow(xDisplay()), x, y, 100, 100, 0, CopyFromParent,
                                 InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
         XMapWindow(xDisplay(), window_);
         gc_ = XCreateGC(xDisplay(), window_, 0, nullptr);
@@ -107,13 +124,21 @@ private:
 class PacedTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(screen.listenForChanges()) << "Xvfb has XInput 2.2 and DAMAGE";
+        // A ctest entry finds other programs' warps the way of a server without RECORD.
+        const bool looked = std::getenv("ZORBINKA_WARPS_LOOKED") != nullptr;
+        ASSERT_TRUE(screen.listenForChanges(looked ? x11::ScreenChangeEvents::Warps::Looked
+                                                   : x11::ScreenChangeEvents::Warps::Recorded))
+            << "Xvfb has XInput 2.2 and DAMAGE";
+        ASSERT_EQ(screen.hearsWarps(), !looked) << "Xvfb has RECORD";
         toolkit.readOnScreenChanges(screen);
     }
 
     GtkForm& make(const std::vector<tk::ControlSpec>& rows, tk::FormEvents& events) {
         rows_.push_back(rows);
-        layouts_.push_back({.name = "Test", .caption = "Test", .clientWidth = 3000, .clientHeight = 1000,
+        layouts_.push_back({.name = "Test",
+                            .caption = "Test",
+                            .clientWidth = 3000,
+                            .clientHeight = 1000,
                             .controls = rows_.back()});
         forms_.push_back(toolkit.createForm(layouts_.back(), events));
         auto& form = static_cast<GtkForm&>(*forms_.back());
@@ -184,6 +209,52 @@ TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothi
     EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 1.0)) << "started again";
 }
 
+TEST_F(PacedTimerTest, AChangeAwayFromThePixelReadAsksForNoReadAndOneOverItDoes) {
+    PointerReads reads(screen);
+    make({timerRow(tk::TimerPace::ScreenChanges)}, reads);
+    PaintedWindow away;
+    PaintedWindow under(350, 250);
+    movePointer(400, 300);
+    settle();
+    ASSERT_FALSE(reads.at.empty()) << "a timer reads as it starts";
+
+    for (int round = 0; round < 2; ++round) {
+        reads.at.clear();
+        for (int repaint = 0; repaint < 10; ++repaint) {
+            away.paint(repaint % 2 ? 0xFF0000 : 0x0000FF);
+            pumpFor(0.02);
+        }
+        pumpFor(0.1);
+        EXPECT_TRUE(reads.at.empty())
+            << reads.at.size() << " reads for repaints away from the pointer, round " << round;
+        // Also when what changed elsewhere since the last read is still to be emptied.
+        under.paint(round ? 0x00FF00 : 0xFFFF00);
+        EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 2.0)) << "a repaint under the pointer";
+        settle();
+    }
+}
+
+TEST_F(PacedTimerTest, AnotherProgramsWarpAsksForARead) {
+    PointerReads reads(screen);
+    make({timerRow(tk::TimerPace::ScreenChanges)}, reads);
+    movePointer(400, 300);
+    settle();
+    // A warp (as xdotool's) moves the pointer without any device's motion.
+    Display* other = XOpenDisplay(DisplayString(xDisplay()));
+    ASSERT_TRUE(other);
+    for (const int x : {600, 650}) {
+        reads.at.clear();
+        XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, x, 500);
+        XSync(other, False);
+        EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 2.0)) << "the warp to " << x;
+        settle();
+        reads.at.clear();
+        pumpFor(0.3);
+        EXPECT_TRUE(reads.at.empty()) << reads.at.size() << " reads after the warp was read";
+    }
+    XCloseDisplay(other);
+}
+
 TEST_F(PacedTimerTest, AControlPacedTimerFollowsOtherControlsChangesButNotItsOwn) {
     struct Mirror final : tk::FormEvents {
         tk::Control* from = nullptr;
@@ -223,7 +294,8 @@ TEST_F(PacedTimerTest, AControlPacedTimerFollowsOtherControlsChangesButNotItsOwn
 TEST(ScreenChangeEventsTest, AServerWithoutTheExtensionsGivesNoNotices) {
     const char* missing = std::getenv("ZORBINKA_MISSING_EXTENSION");
     ASSERT_TRUE(missing) << "run through the ctest entries whose Xvfb lacks an extension";
-    EXPECT_FALSE(x11::ScreenChangeEvents::attach(gdk_display_get_default())) << "Xvfb started without " << missing;
+    EXPECT_FALSE(x11::ScreenChangeEvents::attach(gdk_display_get_default()))
+        << "Xvfb started without " << missing;
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include <gdk/gdkx.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace zorbinka::x11 {
 namespace {
@@ -181,6 +183,36 @@ void resizeScreen(Display* display, int width, int height) {
         fitScreen();
     XRRFreeScreenResources(resources);
     XSync(display, False);
+}
+
+// What GDK's connection has selected of XInput on the default root (device hierarchy and
+// property changes, by which GDK learns of devices plugged in later), device by device.
+std::vector<std::vector<unsigned char>> gdkRootSelection() {
+    int count = 0;
+    XIEventMask* masks = XIGetSelectedEvents(xDisplay(), DefaultRootWindow(xDisplay()), &count);
+    std::vector<std::vector<unsigned char>> selection;
+    for (int i = 0; i < count; ++i) {
+        selection.emplace_back(masks[i].mask, masks[i].mask + masks[i].mask_len);
+        selection.back().push_back(static_cast<unsigned char>(masks[i].deviceid));
+    }
+    XFree(masks);
+    return selection;
+}
+
+// The notices are the program's own affair: listening and watching leave GDK's selections
+// as they were, or GDK would meet a device added later unprepared.
+TEST(X11ScreenTest, ListeningLeavesGdksOwnSelectionsOnTheRootAlone) {
+    const auto before = gdkRootSelection();
+    ASSERT_FALSE(before.empty()) << "GDK selects device changes on the root";
+    {
+        X11Screen api(gdk_display_get_default());
+        ASSERT_TRUE(api.listenForChanges());
+        for (const bool watched : {true, false, true}) {
+            api.watchChanges(watched);
+            EXPECT_EQ(gdkRootSelection(), before) << (watched ? "while watched" : "after the watch ended");
+        }
+    }
+    EXPECT_EQ(gdkRootSelection(), before) << "after the screen went";
 }
 
 // A monitor added or a resolution raised after start-up: the part beyond the old edge
