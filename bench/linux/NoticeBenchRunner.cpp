@@ -433,6 +433,16 @@ private:
 
     // ---- Latency ----
 
+    // The time from `at` to the field's text `text` among the changes from `from` on, added
+    // to `into`; a text that never comes counts as missed.
+    static void timeUntil(FieldTextEvents& events, std::size_t from, const std::string& text, Clock::time_point at,
+                          std::vector<double>& into, int& missed) {
+        if (const auto arrived = events.waitFor(text, from, at + answerDeadline))
+            into.push_back(duration<double, std::milli>(arrived->arrived - at).count());
+        else
+            ++missed;
+    }
+
     void sampleLatencies(FieldTextEvents& events, Latencies& latencies) {
         int patch = stillPatch;
         screen_.pointAt(patch);
@@ -442,12 +452,7 @@ private:
             std::size_t from = events.count();
             screen_.paint(patch, colour);
             const auto paintedAt = Clock::now();
-            auto arrived = events.waitFor(htmlOf(colour), from, paintedAt + answerDeadline);
-            if (arrived)
-                latencies.repaint.push_back(
-                    duration<double, std::milli>(arrived->arrived - paintedAt).count());
-            else
-                ++latencies.missed;
+            timeUntil(events, from, htmlOf(colour), paintedAt, latencies.repaint, latencies.missed);
             screen_.paint(patch, BenchScreen::colourOf(patch));
             pause(sample);
 
@@ -456,11 +461,7 @@ private:
             patch = (patch + 1) % BenchScreen::patchCount;
             screen_.pointAt(patch);
             const auto movedAt = Clock::now();
-            arrived = events.waitFor(htmlOf(BenchScreen::colourOf(patch)), from, movedAt + answerDeadline);
-            if (arrived)
-                latencies.move.push_back(duration<double, std::milli>(arrived->arrived - movedAt).count());
-            else
-                ++latencies.missed;
+            timeUntil(events, from, htmlOf(BenchScreen::colourOf(patch)), movedAt, latencies.move, latencies.missed);
             pause(sample);
 
             // A warp onto the next patch, as another program makes it.
@@ -468,11 +469,7 @@ private:
             patch = (patch + 1) % BenchScreen::patchCount;
             screen_.warpTo(patch);
             const auto warpedAt = Clock::now();
-            arrived = events.waitFor(htmlOf(BenchScreen::colourOf(patch)), from, warpedAt + answerDeadline);
-            if (arrived)
-                latencies.warp.push_back(duration<double, std::milli>(arrived->arrived - warpedAt).count());
-            else
-                ++latencies.missed;
+            timeUntil(events, from, htmlOf(BenchScreen::colourOf(patch)), warpedAt, latencies.warp, latencies.missed);
             pause(sample);
         }
     }

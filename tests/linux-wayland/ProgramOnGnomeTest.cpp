@@ -65,6 +65,23 @@ protected:
         ASSERT_TRUE(input_->moveTo(input_->monitors()[0].area.centre()));
     }
 
+    // The tests' input records a stream of each monitor: it is made anew once PipeWire or
+    // the monitors' layout took those streams with them.
+    static void remakeInput() {
+        delete input_;
+        input_ = new MutterInput(*bus_);
+        ASSERT_TRUE(input_->started()) << input_->failure();
+    }
+
+    // The cast was opened again as the desktop allows: no dialog, no message, one line on
+    // stderr.
+    static void expectReopenedSilently(Program& program, Ui& ui) {
+        EXPECT_TRUE(program.running());
+        EXPECT_FALSE(PortalDialog(*bus_).isOpen()) << "the saved choice was not used";
+        EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program.errorOutput();
+        EXPECT_NE(program.errorOutput().find("opening it again"), std::string::npos) << program.errorOutput();
+    }
+
     // Starts the program and waits for its standard view.
     std::unique_ptr<Program> startProgram() {
         auto program = std::make_unique<Program>();
@@ -328,16 +345,9 @@ TEST_F(ProgramOnGnome, ThePortalsBackendAndPipeWireRestartingAreReadThroughSilen
     EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
               expectedReading(BluePatch))
         << program->errorOutput();
-    delete input_;
-    input_ = new MutterInput(*bus_);
-    ASSERT_TRUE(input_->started()) << input_->failure();
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
     EXPECT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
-
-    EXPECT_TRUE(program->running());
-    EXPECT_FALSE(PortalDialog(*bus_).isOpen()) << "the saved choice was not used";
-    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
-    const std::string said = program->errorOutput();
-    EXPECT_NE(said.find("opening it again"), std::string::npos) << said;
+    expectReopenedSilently(*program, ui);
 }
 
 // mutter ends a monitor's stream, and so the cast, when the monitor's place changes: the
@@ -349,11 +359,8 @@ TEST_F(ProgramOnGnome, MonitorsThatSwapPlacesAreReadAtTheirNewPlacesWithoutAskin
     ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
 
     ASSERT_TRUE(swapMonitorPlaces(*bus_));
-    // The tests' input records a stream of each monitor, which ends too; the boards are
-    // found again where their monitors went.
-    delete input_;
-    input_ = new MutterInput(*bus_);
-    ASSERT_TRUE(input_->started()) << input_->failure();
+    // The boards are found again where their monitors went.
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
     for (int monitor = 0; monitor < 2; ++monitor) {
         boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
         ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
@@ -363,9 +370,7 @@ TEST_F(ProgramOnGnome, MonitorsThatSwapPlacesAreReadAtTheirNewPlacesWithoutAskin
         EXPECT_EQ(readingAt(ui, View::Standard, monitor, patch), expectedReading(patch))
             << "monitor " << monitor << "; " << program->errorOutput();
     }
-    EXPECT_FALSE(PortalDialog(*bus_).isOpen()) << "the saved choice was not used";
-    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
-    EXPECT_NE(program->errorOutput().find("opening it again"), std::string::npos) << program->errorOutput();
+    expectReopenedSilently(*program, ui);
 }
 
 } // namespace
