@@ -90,17 +90,19 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     ScreenCastPortal portal(
         restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()),
-        ScreenCastPortal::Events{[&](int fd, std::vector<SharedMonitor> monitors) {
-                                     screens = std::make_unique<PipeWireScreens>(
-                                         fd, monitors, PipeWireScreens::Events{[&](StreamsEnd) { g_main_loop_quit(loop); }, {}}, maxFps);
-                                     std::puts("granted");
-                                     std::fflush(stdout);
-                                 },
-                                 [&](ScreenCastFailure, const std::string& detail) {
-                                     std::fprintf(stderr, "baseline portal client: %s\n", detail.c_str());
-                                     exitCode = 1;
-                                     g_main_loop_quit(loop);
-                                 }});
+        ScreenCastPortal::Events{
+            [&](int fd, std::vector<SharedMonitor> monitors) {
+                screens = std::make_unique<PipeWireScreens>(
+                    fd, monitors, PipeWireScreens::Events{[&](StreamsEnd) { g_main_loop_quit(loop); }, {}},
+                    maxFps);
+                std::puts("granted");
+                std::fflush(stdout);
+            },
+            [&](ScreenCastFailure, const std::string& detail) {
+                std::fprintf(stderr, "baseline portal client: %s\n", detail.c_str());
+                exitCode = 1;
+                g_main_loop_quit(loop);
+            }});
     portal.start(nullptr);
 
     struct Tick {

@@ -435,8 +435,8 @@ private:
 
     // The time from `at` to the field's text `text` among the changes from `from` on, added
     // to `into`; a text that never comes counts as missed.
-    static void timeUntil(FieldTextEvents& events, std::size_t from, const std::string& text, Clock::time_point at,
-                          std::vector<double>& into, int& missed) {
+    static void timeUntil(FieldTextEvents& events, std::size_t from, const std::string& text,
+                          Clock::time_point at, std::vector<double>& into, int& missed) {
         if (const auto arrived = events.waitFor(text, from, at + answerDeadline))
             into.push_back(duration<double, std::milli>(arrived->arrived - at).count());
         else
@@ -461,7 +461,8 @@ private:
             patch = (patch + 1) % BenchScreen::patchCount;
             screen_.pointAt(patch);
             const auto movedAt = Clock::now();
-            timeUntil(events, from, htmlOf(BenchScreen::colourOf(patch)), movedAt, latencies.move, latencies.missed);
+            timeUntil(events, from, htmlOf(BenchScreen::colourOf(patch)), movedAt, latencies.move,
+                      latencies.missed);
             pause(sample);
 
             // A warp onto the next patch, as another program makes it.
@@ -469,7 +470,8 @@ private:
             patch = (patch + 1) % BenchScreen::patchCount;
             screen_.warpTo(patch);
             const auto warpedAt = Clock::now();
-            timeUntil(events, from, htmlOf(BenchScreen::colourOf(patch)), warpedAt, latencies.warp, latencies.missed);
+            timeUntil(events, from, htmlOf(BenchScreen::colourOf(patch)), warpedAt, latencies.warp,
+                      latencies.missed);
             pause(sample);
         }
     }

@@ -75,8 +75,8 @@ bool swapMonitorPlaces(const SessionBus& bus) {
     guint32 serial = 0;
     GVariantIter* physical = nullptr;
     GVariantIter* logical = nullptr;
-    g_variant_get(state.get(), "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})", &serial, &physical,
-                  &logical, nullptr);
+    g_variant_get(state.get(), "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})", &serial,
+                  &physical, &logical, nullptr);
     // Each monitor's current mode id, by connector.
     std::map<std::string, std::string> modeIds;
     const char* connector = nullptr;
@@ -85,8 +85,8 @@ bool swapMonitorPlaces(const SessionBus& bus) {
                                nullptr, &modes, nullptr)) {
         const char* id = nullptr;
         GVariant* properties = nullptr;
-        while (g_variant_iter_loop(modes, "(&siidd@ad@a{sv})", &id, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   &properties)) {
+        while (g_variant_iter_loop(modes, "(&siidd@ad@a{sv})", &id, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, &properties)) {
             gboolean current = FALSE;
             if (g_variant_lookup(properties, "is-current", "b", &current) && current)
                 modeIds[connector] = id;
@@ -130,10 +130,11 @@ bool swapMonitorPlaces(const SessionBus& bus) {
     for (const Logical& monitor : monitors) {
         GVariantBuilder members;
         g_variant_builder_init(&members, G_VARIANT_TYPE("a(ssa{sv})"));
-        g_variant_builder_add(&members, "(ss@a{sv})", monitor.connector.c_str(), modeIds[monitor.connector].c_str(),
+        g_variant_builder_add(&members, "(ss@a{sv})", monitor.connector.c_str(),
+                              modeIds[monitor.connector].c_str(),
                               g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
-        g_variant_builder_add(&config, "(iidub@a(ssa{sv}))", monitor.x, monitor.y, monitor.scale, monitor.transform,
-                              monitor.primary, g_variant_builder_end(&members));
+        g_variant_builder_add(&config, "(iidub@a(ssa{sv}))", monitor.x, monitor.y, monitor.scale,
+                              monitor.transform, monitor.primary, g_variant_builder_end(&members));
     }
     constexpr guint32 temporary = 1;
     std::string error;

@@ -289,7 +289,8 @@ TEST_F(ProgramOnGnome, AProgramEndedWithTheDialogOpenStillLetsTheNextStartBeAske
     ASSERT_TRUE(dialog.selectAllMonitors());
     ASSERT_TRUE(dialog.share());
     EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch))
-        << program->errorOutput() << "; stream " << programStreamState() << "; dialog open " << dialog.isOpen();
+        << program->errorOutput() << "; stream " << programStreamState() << "; dialog open "
+        << dialog.isOpen();
     EXPECT_EQ(program->errorOutput(), "");
 }
 
@@ -332,21 +333,25 @@ TEST_F(ProgramOnGnome, ThePortalsBackendAndPipeWireRestartingAreReadThroughSilen
     ASSERT_TRUE(state_->hasToken());
     auto program = startProgram();
     Ui ui(program->id());
-    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch))
+        << program->errorOutput();
 
     ASSERT_TRUE(endPortalBackend(*bus_));
-    EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch)) << program->errorOutput();
+    EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch))
+        << program->errorOutput();
 
     // The tests' own input records a stream too, which PipeWire takes with it: a repaint
     // under the still pointer shows the reading is back, and the input is made anew.
     static RestartedPipeWire pipewire;
     ASSERT_TRUE(pipewire.restart());
     ASSERT_TRUE(boards_[1]->paint(WhitePatch, patchRgb(BluePatch)));
-    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
-              expectedReading(BluePatch))
+    EXPECT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
+        expectedReading(BluePatch))
         << program->errorOutput();
     ASSERT_NO_FATAL_FAILURE(remakeInput());
-    EXPECT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
+    EXPECT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch))
+        << program->errorOutput();
     expectReopenedSilently(*program, ui);
 }
 
@@ -356,7 +361,8 @@ TEST_F(ProgramOnGnome, MonitorsThatSwapPlacesAreReadAtTheirNewPlacesWithoutAskin
     ASSERT_TRUE(state_->hasToken());
     auto program = startProgram();
     Ui ui(program->id());
-    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch)) << program->errorOutput();
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch))
+        << program->errorOutput();
 
     ASSERT_TRUE(swapMonitorPlaces(*bus_));
     // The boards are found again where their monitors went.

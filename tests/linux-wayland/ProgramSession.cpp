@@ -101,8 +101,8 @@ namespace {
 // The object paths below `path` that the backend serves, leaves first.
 void sessionPaths(const SessionBus& bus, const char* backend, const std::string& path,
                   std::vector<std::string>& paths) {
-    OwnedVariant xml = bus.call(backend, path.c_str(), "org.freedesktop.DBus.Introspectable", "Introspect",
-                                nullptr, "(s)");
+    OwnedVariant xml =
+        bus.call(backend, path.c_str(), "org.freedesktop.DBus.Introspectable", "Introspect", nullptr, "(s)");
     if (!xml)
         return;
     const gchar* text = nullptr;
@@ -159,8 +159,9 @@ bool RestartedPipeWire::restart() {
     for (const char* name : {"wireplumber", "pipewire"})
         for (const pid_t pid : processesNamed(name))
             kill(pid, SIGTERM);
-    if (!linux_e2e::pollUntil([] { return processesNamed("pipewire").empty() && processesNamed("wireplumber").empty(); },
-                              std::chrono::seconds(10)))
+    if (!linux_e2e::pollUntil(
+            [] { return processesNamed("pipewire").empty() && processesNamed("wireplumber").empty(); },
+            std::chrono::seconds(10)))
         return false;
     for (const char* name : {"pipewire", "wireplumber"}) {
         gchar* argv[] = {const_cast<gchar*>(name), nullptr};

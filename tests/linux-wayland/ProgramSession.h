@@ -68,5 +68,4 @@ private:
     std::vector<GPid> started_;
 };
 
-
 } // namespace zorbinka::linux_wayland

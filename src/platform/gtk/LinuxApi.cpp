@@ -8,7 +8,9 @@
 
 namespace zorbinka::gtk {
 
-bool LinuxApi::GetCursorPos(CursorPos& position) { return screen_.GetCursorPos(position); }
+bool LinuxApi::GetCursorPos(CursorPos& position) {
+    return screen_.GetCursorPos(position);
+}
 
 DeviceContext LinuxApi::CreateDCA(const char* driver, const char* device, const char* output) {
     return screen_.CreateDCA(driver, device, output);
@@ -18,9 +20,12 @@ ColorValue LinuxApi::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) 
     return screen_.GetPixel(dc, x, y);
 }
 
-bool LinuxApi::DeleteDC(DeviceContext dc) { return screen_.DeleteDC(dc); }
+bool LinuxApi::DeleteDC(DeviceContext dc) {
+    return screen_.DeleteDC(dc);
+}
 
-bool LinuxApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int, int, int, int, unsigned) {
+bool LinuxApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int, int, int, int,
+                            unsigned) {
     GtkWindow* gtkWindow = toolkit_.windowOf(window);
     if (!gtkWindow)
         return false;

@@ -60,8 +60,8 @@ void DesktopSigns::onMonitorsChanged(GdkScreen*, gpointer data) {
     static_cast<DesktopSigns*>(data)->monitorsChangedUs_ = g_get_monotonic_time();
 }
 
-void DesktopSigns::onNameOwnerChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                                      GVariant* parameters, gpointer data) {
+void DesktopSigns::onNameOwnerChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                                      const gchar*, GVariant* parameters, gpointer data) {
     const gchar* name = nullptr;
     const gchar* oldOwner = nullptr;
     const gchar* newOwner = nullptr;

@@ -61,7 +61,8 @@ public:
         spa_pod_builder builder =
             SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
         const spa_pod* format = formatOffer(builder, maxFramesPerSecond);
-        const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+        const auto flags =
+            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
         connected_ = pw_stream_connect(stream_, PW_DIRECTION_INPUT, node, flags, &format, 1) >= 0;
     }
 
@@ -201,8 +202,8 @@ private:
     FrameNudge nudge_;
 };
 
-PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors,
-                                 Events events, int maxFramesPerSecond)
+PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
+                                 int maxFramesPerSecond)
     : events_(std::move(events)) {
     context_ = pw_context_new(loop_.loop(), nullptr, 0);
     if (!context_) {

@@ -46,7 +46,8 @@ const char* messageFor(ScreenCastFailure failure) {
     case ScreenCastFailure::Failed:
         break;
     }
-    return "Sdílení obrazovky se nepodařilo spustit, a tak Zorbinka nemůže číst barvy pod ukazatelem myši.\n\n"
+    return "Sdílení obrazovky se nepodařilo spustit, a tak Zorbinka nemůže číst barvy pod ukazatelem "
+           "myši.\n\n"
            "Zkuste Zorbinku spustit znovu, nebo se přihlaste do relace X11.";
 }
 
@@ -65,7 +66,8 @@ PortalScreen::PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath)
       signs_(std::make_unique<DesktopSigns>(gdk_display_get_default(), [this] { monitorAdded(); })) {}
 
 PortalScreen::~PortalScreen() {
-    for (guint source : {askSource_, pictureSource_, failureSource_, settleSource_, reopenSource_, offerSource_})
+    for (guint source :
+         {askSource_, pictureSource_, failureSource_, settleSource_, reopenSource_, offerSource_})
         if (source)
             g_source_remove(source);
 }
@@ -127,7 +129,8 @@ void PortalScreen::watchChanges(bool watched) {
         pictureSource_ = g_timeout_add_seconds(pictureWaitSeconds, checkPicture, this);
 }
 
-std::unique_ptr<PipeWireScreens> PortalScreen::receive(int remoteFd, const std::vector<SharedMonitor>& monitors) {
+std::unique_ptr<PipeWireScreens> PortalScreen::receive(int remoteFd,
+                                                       const std::vector<SharedMonitor>& monitors) {
     return std::make_unique<PipeWireScreens>(
         remoteFd, monitors,
         PipeWireScreens::Events{[this](StreamsEnd why) { castEnded(why, {}); },
@@ -179,10 +182,10 @@ void PortalScreen::castEnded(std::optional<StreamsEnd> why, const std::string& d
     if (why == StreamsEnd::RemoteLost)
         remoteLost_ = true;
     if (endDetail_.empty())
-        endDetail_ = !detail.empty()                       ? detail
-                     : why == StreamsEnd::RemoteLost      ? "PipeWire's connection broke"
-                     : why == StreamsEnd::MonitorsGone    ? "every shared monitor's stream went away"
-                                                          : "the screen cast's stream ended";
+        endDetail_ = !detail.empty()                   ? detail
+                     : why == StreamsEnd::RemoteLost   ? "PipeWire's connection broke"
+                     : why == StreamsEnd::MonitorsGone ? "every shared monitor's stream went away"
+                                                       : "the screen cast's stream ended";
     // The other signs of the same event (the portal closing the session, PipeWire's
     // connection breaking, GDK's news of the monitors) come within moments: the cause is
     // judged once they are in.
@@ -239,10 +242,12 @@ void PortalScreen::monitorAdded() {
 gboolean PortalScreen::askForAddedMonitor(gpointer data) {
     auto* self = static_cast<PortalScreen*>(data);
     self->offerSource_ = 0;
-    if (!self->screens_ || self->settleSource_ || self->reopenSource_ || self->reopening_ || self->failureReported_)
+    if (!self->screens_ || self->settleSource_ || self->reopenSource_ || self->reopening_ ||
+        self->failureReported_)
         return G_SOURCE_REMOVE;
-    std::fputs("zorbinka: a monitor was added; asking which monitors to share, reading the others meanwhile\n",
-               stderr);
+    std::fputs(
+        "zorbinka: a monitor was added; asking which monitors to share, reading the others meanwhile\n",
+        stderr);
     // Without the stored token, which would only restore the old choice.
     self->offer_ = self->makePortal(false);
     self->offer_->start(self->toolkit_.firstWindow());
@@ -263,7 +268,8 @@ void PortalScreen::offerGranted(int remoteFd, std::vector<SharedMonitor> monitor
 }
 
 void PortalScreen::offerFailed(const std::string& detail) {
-    std::fprintf(stderr, "zorbinka: the added monitor is not shared (%s); reading the others\n", detail.c_str());
+    std::fprintf(stderr, "zorbinka: the added monitor is not shared (%s); reading the others\n",
+                 detail.c_str());
     // Dropped from the main loop: this runs inside the offer's own answer.
     if (!offerSource_)
         offerSource_ = g_idle_add(dropOffer, this);
@@ -325,6 +331,8 @@ ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t
     return screens_->frames().pixelAt(x, y);
 }
 
-bool PortalScreen::DeleteDC(DeviceContext dc) { return dc == desktopContext; }
+bool PortalScreen::DeleteDC(DeviceContext dc) {
+    return dc == desktopContext;
+}
 
 } // namespace zorbinka::wayland

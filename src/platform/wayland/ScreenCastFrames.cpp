@@ -34,9 +34,13 @@ void ScreenCastFrames::setFrameSize(std::size_t stream, int width, int height) {
     }
 }
 
-void ScreenCastFrames::setFrame(std::size_t stream, const FrameView& frame) { streams_[stream].frame = frame; }
+void ScreenCastFrames::setFrame(std::size_t stream, const FrameView& frame) {
+    streams_[stream].frame = frame;
+}
 
-void ScreenCastFrames::dropFrame(std::size_t stream) { streams_[stream].frame = FrameView{}; }
+void ScreenCastFrames::dropFrame(std::size_t stream) {
+    streams_[stream].frame = FrameView{};
+}
 
 bool ScreenCastFrames::setPointer(std::size_t stream, std::optional<FramePoint> point) {
     Stream& target = streams_[stream];
@@ -104,8 +108,8 @@ ColorValue ScreenCastFrames::pixelAt(std::int32_t x, std::int32_t y) const {
 ColorValue ScreenCastFrames::pixelOf(const FrameView& frame, FramePoint point) {
     if (!frame.data || point.x < 0 || point.y < 0 || point.x >= frame.width || point.y >= frame.height)
         return invalidColor;
-    const std::uint8_t* pixel =
-        frame.data + static_cast<std::ptrdiff_t>(point.y) * frame.stride + static_cast<std::ptrdiff_t>(point.x) * 4;
+    const std::uint8_t* pixel = frame.data + static_cast<std::ptrdiff_t>(point.y) * frame.stride +
+                                static_cast<std::ptrdiff_t>(point.x) * 4;
     if (frame.order == FrameByteOrder::Bgrx)
         return makeColor(pixel[2], pixel[1], pixel[0]);
     return makeColor(pixel[0], pixel[1], pixel[2]);

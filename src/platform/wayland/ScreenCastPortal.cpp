@@ -26,14 +26,15 @@ struct Pending {
     }
 };
 
-std::string messageOf(GError* error) { return error && error->message ? error->message : "unknown error"; }
+std::string messageOf(GError* error) {
+    return error && error->message ? error->message : "unknown error";
+}
 
 } // namespace
 
 ScreenCastPortal::ScreenCastPortal(std::string tokenPath, Events events, bool useToken)
     : tokenPath_(std::move(tokenPath)), events_(std::move(events)), useToken_(useToken),
-      cancellable_(g_cancellable_new()),
-      alive_(std::make_shared<ScreenCastPortal*>(this)) {}
+      cancellable_(g_cancellable_new()), alive_(std::make_shared<ScreenCastPortal*>(this)) {}
 
 ScreenCastPortal::~ScreenCastPortal() {
     alive_.reset();

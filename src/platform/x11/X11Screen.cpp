@@ -16,7 +16,8 @@ constexpr std::int32_t largestCoordinate = 32767;
 } // namespace
 
 X11Screen::X11Screen(GdkDisplay* display)
-    : gdkDisplay_(display), display_(GDK_DISPLAY_XDISPLAY(display)), pointerRoot_(DefaultRootWindow(display_)) {
+    : gdkDisplay_(display), display_(GDK_DISPLAY_XDISPLAY(display)),
+      pointerRoot_(DefaultRootWindow(display_)) {
     for (int number = 0; number < ScreenCount(display_); ++number) {
         Visual* visual = DefaultVisual(display_, number);
         screens_.push_back({RootWindow(display_, number), visual, DefaultColormap(display_, number),

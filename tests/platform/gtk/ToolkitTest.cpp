@@ -7,8 +7,8 @@
 #include "platform/gtk/GtkForm.h"
 #include "platform/gtk/GtkTestSupport.h"
 #include "platform/gtk/GtkToolkit.h"
-#include "platform/gtk/Pictures.h"
 #include "platform/gtk/LinuxApi.h"
+#include "platform/gtk/Pictures.h"
 #include "platform/gtk/Screen.h"
 #include "views/standard/UkazatelLayout.h"
 
@@ -450,7 +450,8 @@ TEST_F(ToolkitTest, OnlyALiveFormsHandleIsPinnedAndOtherHandlesAreRefusedUntouch
 
     // Another toolkit's handles name none of its windows; an unloaded form's handle is gone.
     GtkToolkit other;
-    EXPECT_FALSE(LinuxApi(other, screen).SetWindowPos(form.hWnd(), insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
+    EXPECT_FALSE(
+        LinuxApi(other, screen).SetWindowPos(form.hWnd(), insertTopmost, 0, 0, 0, 0, swpNoMove | swpNoSize));
     const tk::NativeHandle unloaded = form.hWnd();
     form.unload();
     EXPECT_FALSE(pin(unloaded));

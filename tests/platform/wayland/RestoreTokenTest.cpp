@@ -48,7 +48,8 @@ TEST_F(RestoreTokenFileTest, EachTokenReplacesTheLastAndOnlyTheUserReadsIt) {
     EXPECT_FALSE(loadRestoreToken(path_));
     ASSERT_TRUE(storeRestoreToken(path_, "8b770368-3896-4f8f-86ed-0ff293242774"));
     EXPECT_EQ(loadRestoreToken(path_), "8b770368-3896-4f8f-86ed-0ff293242774");
-    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(fs::path(path_).parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 
     ASSERT_TRUE(storeRestoreToken(path_, "0b1c54f4-5b7e-4b8e-9a43-2f1f6f3b5a10"));

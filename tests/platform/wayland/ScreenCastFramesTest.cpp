@@ -130,9 +130,9 @@ TEST(ScreenCastFramesTest, NoFrameOrAPlaceWithoutASizeReadsNothingUntilTheFrameC
 // neighbour its picture overlaps, in either order.
 struct EdgeCase {
     const char* name;
-    CursorPos at;     // where the pointer's hot spot is on the desktop
-    int monitor;      // the monitor that point is on
-    int neighbour;    // the monitor whose frame the picture overlaps
+    CursorPos at;  // where the pointer's hot spot is on the desktop
+    int monitor;   // the monitor that point is on
+    int neighbour; // the monitor whose frame the picture overlaps
     bool neighbourLast;
 };
 
