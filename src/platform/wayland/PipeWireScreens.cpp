@@ -19,14 +19,6 @@
 
 namespace zorbinka::wayland {
 
-namespace {
-
-bool samePlace(const std::optional<FramePoint>& a, const std::optional<FramePoint>& b) {
-    return a.has_value() == b.has_value() && (!a || (a->x == b->x && a->y == b->y));
-}
-
-} // namespace
-
 struct PipeWireScreens::CoreListener {
     PipeWireScreens* owner;
     spa_hook hook{};
@@ -149,9 +141,10 @@ private:
         pw_buffer* newest = nullptr;
         bool pointerNews = false;
         while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream_)) {
-            const std::optional<FramePoint> before = pointer_;
-            if (readPointer(*buffer->buffer, pointer_) && owner_.frames_.setPointer(index_, pointer_))
-                pointerNews = true;
+            // The frames say whether the place is news: the pointer moved, came or left.
+            const bool moved =
+                readPointer(*buffer->buffer, pointer_) && owner_.frames_.setPointer(index_, pointer_);
+            pointerNews = pointerNews || moved;
             if (frameIn(buffer).data) {
                 if (newest)
                     pw_stream_queue_buffer(stream_, newest);
@@ -159,7 +152,7 @@ private:
                 nudge_.frameCame();
             } else {
                 // A pointer-only update that moves the pointer leaves the frame behind it.
-                if (!samePlace(before, pointer_))
+                if (moved)
                     nudge_.pointerMoved();
                 pw_stream_queue_buffer(stream_, buffer);
             }

@@ -216,7 +216,6 @@ gboolean PortalScreen::settleEnd(gpointer data) {
     std::fprintf(stderr, "zorbinka: the screen cast ended: %s; opening it again\n", detail.c_str());
     // A monitor added is left out by the stored choice: the user is asked, once.
     self->reopenAsking_ = next == AfterCastEnd::ReopenAsking;
-    self->reopening_ = true;
     self->reopenSource_ = g_timeout_add(reopenDelayMs(self->reopenAttempts_), reopen, self);
     return G_SOURCE_REMOVE;
 }
