@@ -11,6 +11,7 @@
 #include "linux-wayland/MutterInput.h"
 #include "linux-wayland/PortalDialog.h"
 #include "linux-wayland/ProgramSession.h"
+#include "linux-wayland/VirtualMonitor.h"
 #include "linux-wayland/WaylandBoard.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,17 @@ protected:
 
     // Moves the pointer onto a patch and waits for the view to show its reading.
     Reading readingAt(Ui& ui, View view, int monitor, Patch patch) {
-        EXPECT_TRUE(input_->moveTo(boards_[monitor]->centreOf(patch)));
+        return readingOn(ui, view, *boards_[monitor], patch);
+    }
+    Reading readingOn(Ui& ui, View view, WaylandBoard& board, Patch patch) {
+        EXPECT_TRUE(input_->moveTo(board.centreOf(patch)));
         return eventually([&] { return ui.reading(view); }, expectedReading(patch), readingTimeout);
+    }
+
+    // Waits for a repaint under the still pointer to show in the view.
+    Reading readingAfterRepaint(Ui& ui, View view, WaylandBoard& board, Patch patch, Patch repainted) {
+        EXPECT_TRUE(board.paint(patch, patchRgb(repainted)));
+        return eventually([&] { return ui.reading(view); }, expectedReading(repainted), readingTimeout);
     }
 
     // Gives the view the keyboard, as a click into its #HTML field does, once the field is
@@ -195,26 +205,29 @@ TEST_F(ProgramOnGnome, TheFirstStartAsksOnceAndTheFieldsFollowThePointerOnEveryM
     // A repaint under the still pointer is followed.
     const Patch repainted = firstMonitorPatch == GreenPatch ? RedPatch : GreenPatch;
     ASSERT_TRUE(boards_[0]->paint(firstMonitorPatch, patchRgb(repainted)));
-    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(repainted), readingTimeout),
-              expectedReading(repainted));
+    EXPECT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(repainted), readingTimeout),
+        expectedReading(repainted));
 
     // F5 freezes the fields and pauses the streams; F6 follows again.
     focus(ui, View::Standard);
     ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(MidPatch)));
     const auto followed = linux_e2e::timed([&] {
-        EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
-                  expectedReading(MidPatch));
+        EXPECT_EQ(
+            eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+            expectedReading(MidPatch));
     });
     ASSERT_TRUE(input_->key(XK_F5));
-    EXPECT_TRUE(linux_e2e::pollUntil([] { return programStreamState() == "idle" || programStreamState() == "suspended"; },
-                                     10s))
+    EXPECT_TRUE(linux_e2e::pollUntil(
+        [] { return programStreamState() == "idle" || programStreamState() == "suspended"; }, 10s))
         << "the program's stream is " << programStreamState();
     ASSERT_TRUE(boards_[1]->paint(MidPatch, patchRgb(BlackPatch)));
     EXPECT_TRUE(linux_e2e::holdsFor([&] { return ui.reading(View::Standard) == expectedReading(MidPatch); },
                                     linux_e2e::watchPeriod(followed)));
     ASSERT_TRUE(input_->key(XK_F6));
-    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(BlackPatch), readingTimeout),
-              expectedReading(BlackPatch));
+    EXPECT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(BlackPatch), readingTimeout),
+        expectedReading(BlackPatch));
     EXPECT_EQ(programStreamState(), "running");
     EXPECT_TRUE(program->running());
     EXPECT_EQ(program->errorOutput(), "");
@@ -377,6 +390,72 @@ TEST_F(ProgramOnGnome, MonitorsThatSwapPlacesAreReadAtTheirNewPlacesWithoutAskin
             << "monitor " << monitor << "; " << program->errorOutput();
     }
     expectReopenedSilently(*program, ui);
+}
+
+// A monitor plugged in while the program reads is offered once, without the saved
+// choice, so the user can share it too, and the old monitors are read meanwhile. Its
+// mode changing is read through with the saved choice; once it is unplugged the others
+// are read on, asking at most once more.
+TEST_F(ProgramOnGnome, AMonitorPluggedInChangedAndUnpluggedIsOfferedReadAndLetGo) {
+    ASSERT_TRUE(state_->hasToken());
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch))
+        << program->errorOutput();
+
+    VirtualMonitor plugged(*bus_, 800, 600);
+    ASSERT_TRUE(plugged.plugged()) << plugged.failure();
+    PortalDialog offer(*bus_);
+    ASSERT_TRUE(offer.waitFor(20s)) << program->errorOutput();
+    EXPECT_EQ(offer.monitorCount(), 3);
+    EXPECT_EQ(readingAfterRepaint(ui, View::Standard, *boards_[1], MidPatch, BluePatch),
+              expectedReading(BluePatch))
+        << "the old monitors are read while the offer is open; " << program->errorOutput();
+    ASSERT_TRUE(offer.selectAllMonitors());
+    ASSERT_TRUE(offer.share());
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
+    {
+        WaylandBoard third(2);
+        ASSERT_TRUE(third.shown()) << third.transcript();
+        EXPECT_EQ(readingOn(ui, View::Standard, third, WhitePatch), expectedReading(WhitePatch))
+            << program->errorOutput();
+    }
+
+    ASSERT_TRUE(plugged.changeMode(1024, 768));
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
+    {
+        WaylandBoard third(2);
+        ASSERT_TRUE(third.shown()) << third.transcript();
+        EXPECT_EQ(readingOn(ui, View::Standard, third, GreenPatch), expectedReading(GreenPatch))
+            << program->errorOutput();
+    }
+    expectReopenedSilently(*program, ui);
+
+    ASSERT_TRUE(plugged.unplug());
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
+    // The saved choice names the unplugged monitor: the desktop may ask again, and is
+    // answered once.
+    ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(WhitePatch)));
+    ASSERT_TRUE(boards_[1]->paint(WhitePatch, patchRgb(RedPatch)));
+    int answers = 0;
+    EXPECT_EQ(eventually(
+                  [&] {
+                      PortalDialog dialog(*bus_);
+                      if (dialog.isOpen() && dialog.waitFor(1s) && dialog.selectAllMonitors() &&
+                          dialog.share())
+                          ++answers;
+                      return ui.reading(View::Standard);
+                  },
+                  expectedReading(RedPatch), 2 * readingTimeout),
+              expectedReading(RedPatch))
+        << program->errorOutput();
+    EXPECT_LE(answers, 1);
+    EXPECT_TRUE(program->running());
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+    EXPECT_EQ(program->errorOutput().find("no picture"), std::string::npos)
+        << "each new cast's first picture came; " << program->errorOutput();
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !PortalDialog(*bus_).isOpen(); }, 2s))
+        << "asked more than once";
 }
 
 } // namespace

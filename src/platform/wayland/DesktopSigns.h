@@ -22,6 +22,9 @@ public:
 
     // What was seen lately; `remoteLost` is the caller's to fill.
     CastEndSigns recent() const;
+    // The user was asked about the monitors as they are now: a monitor added before no
+    // longer explains a cast's end.
+    void askedAboutAddedMonitors() { monitorAddedUs_ = never; }
 
 private:
     static void onMonitorAdded(GdkDisplay* display, GdkMonitor* monitor, gpointer self);
@@ -36,9 +39,11 @@ private:
     GDBusConnection* bus_ = nullptr;
     guint nameWatch_ = 0;
     std::function<void()> monitorAdded_;
-    gint64 monitorsChangedUs_ = G_MININT64 / 2;
-    gint64 monitorAddedUs_ = G_MININT64 / 2;
-    gint64 backendGoneUs_ = G_MININT64 / 2;
+    // When each sign was last seen, on the monotonic clock; `never` is long before any.
+    static constexpr gint64 never = G_MININT64 / 2;
+    gint64 monitorsChangedUs_ = never;
+    gint64 monitorAddedUs_ = never;
+    gint64 backendGoneUs_ = never;
 };
 
 } // namespace zorbinka::wayland

@@ -145,6 +145,7 @@ std::unique_ptr<PipeWireScreens> PortalScreen::receive(int remoteFd,
 }
 
 void PortalScreen::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
+    dropPictureWait();
     screens_ = receive(remoteFd, monitors);
     if (!screens_->connected()) {
         screens_.reset();
@@ -203,6 +204,7 @@ gboolean PortalScreen::settleEnd(gpointer data) {
     self->endDetail_.clear();
     // Whatever comes next, these streams show nothing more; the fields keep their last
     // reading meanwhile.
+    self->dropPictureWait();
     self->screens_.reset();
     if (self->offerSource_)
         g_source_remove(self->offerSource_);
@@ -225,6 +227,8 @@ gboolean PortalScreen::reopen(gpointer data) {
     self->reopenSource_ = 0;
     ++self->reopenAttempts_;
     self->reopening_ = true;
+    if (self->reopenAsking_)
+        self->signs_->askedAboutAddedMonitors();
     self->portal_ = self->makePortal(!self->reopenAsking_);
     self->portal_->start(self->toolkit_.firstWindow());
     return G_SOURCE_REMOVE;
@@ -248,6 +252,7 @@ gboolean PortalScreen::askForAddedMonitor(gpointer data) {
         "zorbinka: a monitor was added; asking which monitors to share, reading the others meanwhile\n",
         stderr);
     // Without the stored token, which would only restore the old choice.
+    self->signs_->askedAboutAddedMonitors();
     self->offer_ = self->makePortal(false);
     self->offer_->start(self->toolkit_.firstWindow());
     return G_SOURCE_REMOVE;
@@ -260,6 +265,7 @@ void PortalScreen::offerGranted(int remoteFd, std::vector<SharedMonitor> monitor
         return;
     }
     // The new cast takes the old one's place; the old session closes with its portal.
+    dropPictureWait();
     screens_ = std::move(next);
     std::swap(portal_, offer_);
     offer_.reset();
@@ -279,6 +285,12 @@ gboolean PortalScreen::dropOffer(gpointer data) {
     self->offerSource_ = 0;
     self->offer_.reset();
     return G_SOURCE_REMOVE;
+}
+
+void PortalScreen::dropPictureWait() {
+    if (pictureSource_)
+        g_source_remove(pictureSource_);
+    pictureSource_ = 0;
 }
 
 gboolean PortalScreen::checkPicture(gpointer data) {

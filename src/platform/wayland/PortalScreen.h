@@ -49,6 +49,9 @@ public:
 
 private:
     static gboolean askWhenShown(gpointer data);
+    // The wait for a first picture belongs to one cast: a cast that takes another's place
+    // waits anew, and one that ended waits no more.
+    void dropPictureWait();
     static gboolean checkPicture(gpointer data);
     static gboolean tellFailure(gpointer data);
     static gboolean settleEnd(gpointer data);
