@@ -196,17 +196,17 @@ void ScreenChangeEvents::lookedAt(Window root, int x, int y) {
     lookedY_ = y;
 }
 
-void ScreenChangeEvents::rearm() {
+void ScreenChangeEvents::rearm(Display* reader) {
     // Without a notice since the last re-arm the damage is empty, or its notice is on the
     // way and asks for another read.
     if (!damaged_)
         return;
     damaged_ = false;
+    // Emptied on the connection that reads, ahead of the read: the server takes the two
+    // in that order, so a change between them is reported, with no round trip. A damage
+    // object is the server's, whichever client made it.
     for (Damage damage : damages_)
-        XDamageSubtract(display_.get(), damage, None, None);
-    // The read goes out on GDK's connection: it must reach the server after the damage is
-    // emptied, or a change between the two would go unreported.
-    XSync(display_.get(), False);
+        XDamageSubtract(reader, damage, None, None);
 }
 
 bool ScreenChangeEvents::reaches(const XDamageNotifyEvent& notice) const {

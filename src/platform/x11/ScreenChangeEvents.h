@@ -48,9 +48,10 @@ public:
     // The pixel a read has just looked at: a change of the screen elsewhere asks for no
     // read until the pointer moves.
     void lookedAt(Window root, int x, int y);
-    // A read is about to happen: damage from now on is reported again. Asks the server
-    // only when damage was reported since the last re-arm.
-    void rearm();
+    // A read is about to happen on the `reader` connection: damage from now on is
+    // reported again. Asks the server only when damage was reported since the last
+    // re-arm; the caller traps the request's errors on `reader`.
+    void rearm(Display* reader);
 
 private:
     struct DisplayCloser {

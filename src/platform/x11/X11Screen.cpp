@@ -43,8 +43,12 @@ void X11Screen::watchChanges(bool watched) {
 }
 
 void X11Screen::readStarting() {
-    if (notices_)
-        notices_->rearm();
+    if (!notices_)
+        return;
+    // The damage objects are the notices' connection's; should it have gone, the error
+    // comes on GDK's and is dropped here, without a round trip.
+    XErrorTrap trap(gdkDisplay_);
+    notices_->rearm(display_);
 }
 
 bool X11Screen::hearsWarps() const {
