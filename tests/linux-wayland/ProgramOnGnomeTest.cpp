@@ -402,10 +402,12 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     };
     ASSERT_TRUE(messageShown(ui, message, 20s)) << program->errorOutput();
     // The wait begins once the cast is granted, so nothing is told sooner.
-    EXPECT_GE(Clock::now() - cast.lastGrant().value(), 5s);
+    EXPECT_GE(Clock::now() - cast.lastGrant().value(), 5s) << "told too soon after the grant";
+    // The stream itself runs: what is missing is the picture.
+    EXPECT_EQ(programStreamState(), "running");
     EXPECT_TRUE(program->running());
     EXPECT_EQ(linesTold(), 1) << program->errorOutput();
-    EXPECT_TRUE(linux_e2e::holdsFor([&] { return messagesShown(ui, message) == 1; }, 3s));
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return messagesShown(ui, message) == 1; }, 6s));
 
     cast.sendFrames(patchRgb(MidPatch));
     EXPECT_EQ(
