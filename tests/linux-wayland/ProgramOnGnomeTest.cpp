@@ -407,6 +407,8 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     EXPECT_EQ(programStreamState(), "running");
     EXPECT_TRUE(program->running());
     EXPECT_EQ(linesTold(), 1) << program->errorOutput();
+    // Watched for longer than the program's wait: a message told again after another wait
+    // would be seen.
     EXPECT_TRUE(linux_e2e::holdsFor([&] { return messagesShown(ui, message) == 1; }, 6s));
 
     cast.sendFrames(patchRgb(MidPatch));
