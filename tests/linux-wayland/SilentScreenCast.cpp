@@ -305,10 +305,20 @@ SilentScreenCast::SilentScreenCast(int width, int height, linux_e2e::Point point
 
 SilentScreenCast::~SilentScreenCast() {
     handBack();
-    if (loop_)
-        g_main_loop_quit(loop_);
-    if (busThread_.joinable())
+    if (busThread_.joinable()) {
+        // Quit from within the loop: a quit before the loop runs would be lost.
+        GSource* quit = g_idle_source_new();
+        g_source_set_callback(
+            quit,
+            [](gpointer loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            loop_, nullptr);
+        g_source_attach(quit, context_);
+        g_source_unref(quit);
         busThread_.join();
+    }
     if (connection_) {
         if (screenCastObject_)
             g_dbus_connection_unregister_object(connection_, screenCastObject_);
