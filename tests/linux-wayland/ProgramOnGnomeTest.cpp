@@ -11,6 +11,7 @@
 #include "linux-wayland/MutterInput.h"
 #include "linux-wayland/PortalDialog.h"
 #include "linux-wayland/ProgramSession.h"
+#include "linux-wayland/SilentScreenCast.h"
 #include "linux-wayland/VirtualMonitor.h"
 #include "linux-wayland/WaylandBoard.h"
 
@@ -456,6 +457,52 @@ TEST_F(ProgramOnGnome, AMonitorPluggedInChangedAndUnpluggedIsOfferedReadAndLetGo
         << "each new cast's first picture came; " << program->errorOutput();
     EXPECT_TRUE(linux_e2e::holdsFor([&] { return !PortalDialog(*bus_).isOpen(); }, 2s))
         << "asked more than once";
+}
+
+// A desktop that grants the cast and then sends no picture: the program tells so once,
+// after its wait, goes on, and reads by itself once frames come after all. The stand-in
+// backend grants without a dialog and shares one monitor of its own, whose buffers tell
+// the pointer's place and carry no picture until it sends frames.
+TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
+    state_->clear();
+    SilentScreenCast cast(1280, 800, {200, 150});
+    ASSERT_TRUE(cast.started()) << cast.failure();
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return cast.grants() == 1; }, 20s)) << program->errorOutput();
+    const std::string message = "Pracovní prostředí povolilo sdílení obrazovky";
+    const std::string line = "zorbinka: the desktop granted the screen cast but has sent no picture in 5 s\n";
+    const auto linesTold = [&] {
+        const std::string output = program->errorOutput();
+        int count = 0;
+        for (std::size_t at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(messageShown(ui, message, 20s)) << program->errorOutput();
+    // The wait begins once the cast is granted, so nothing is told sooner.
+    EXPECT_GE(Clock::now() - cast.lastGrant().value(), 5s) << "told too soon after the grant";
+    // The stream itself runs: what is missing is the picture.
+    EXPECT_EQ(programStreamState(), "running");
+    EXPECT_TRUE(program->running());
+    EXPECT_EQ(linesTold(), 1) << program->errorOutput();
+    // Watched for longer than the program's wait: a message told again after another wait
+    // would be seen.
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return messagesShown(ui, message) == 1; }, 6s));
+
+    cast.sendFrames(patchRgb(MidPatch));
+    EXPECT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        expectedReading(MidPatch))
+        << program->errorOutput();
+    EXPECT_EQ(messagesShown(ui, message), 1);
+    EXPECT_EQ(linesTold(), 1) << program->errorOutput();
+    EXPECT_EQ(cast.grants(), 1) << "the cast was opened again";
+    EXPECT_TRUE(program->running());
+
+    // The desktop's own backend serves the cases after this one.
+    program.reset();
+    EXPECT_TRUE(cast.handBack());
 }
 
 } // namespace

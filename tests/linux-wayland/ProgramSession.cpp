@@ -77,15 +77,32 @@ std::string programStreamState() {
     return json.substr(begin, json.find('"', begin) - begin);
 }
 
+namespace {
+
+bool isMessage(const linux_e2e::Accessible& node, const std::string& start) {
+    return node.role() == ATSPI_ROLE_LABEL && node.name().rfind(start, 0) == 0 && node.shown();
+}
+
+} // namespace
+
 bool messageShown(linux_e2e::Ui& ui, const std::string& start, std::chrono::milliseconds timeout) {
     return linux_e2e::pollUntil(
         [&] {
             const linux_e2e::Accessible application = ui.application();
             return application && application.find([&](const linux_e2e::Accessible& node) {
-                return node.role() == ATSPI_ROLE_LABEL && node.name().rfind(start, 0) == 0 && node.shown();
+                return isMessage(node, start);
             });
         },
         timeout);
+}
+
+int messagesShown(linux_e2e::Ui& ui, const std::string& start) {
+    const linux_e2e::Accessible application = ui.application();
+    if (!application)
+        return 0;
+    return static_cast<int>(
+        application.findAll([&](const linux_e2e::Accessible& node) { return isMessage(node, start); })
+            .size());
 }
 
 bool endPortalBackend(const SessionBus& bus) {

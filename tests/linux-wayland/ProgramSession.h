@@ -45,6 +45,9 @@ std::string programStreamState();
 bool messageShown(linux_e2e::Ui& ui, const std::string& start,
                   std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
+// How many message boxes of the program show a text that begins with `start` now.
+int messagesShown(linux_e2e::Ui& ui, const std::string& start);
+
 // Ends the portal's GNOME backend, as a crash or an upgrade would, which ends its screen
 // casts; D-Bus starts it again when next asked. True once it is gone.
 bool endPortalBackend(const SessionBus& bus);

@@ -1,0 +1,88 @@
+#pragma once
+
+// A desktop that grants a screen cast and then sends no picture, as a compositor whose
+// capture fails does. It takes the bus name of the portal's GNOME backend (ending the
+// real backend) and serves that backend's ScreenCast interface to the real portal in
+// front of it: every cast is granted at once, without a dialog, and shares one monitor,
+// a PipeWire video source of its own. The source sends buffers that carry the pointer's
+// place and no picture until told to send full frames. The name goes back with the
+// object, and the real backend is started again.
+
+#include "linux-e2e/ColorBoard.h"
+#include "linux-e2e/Poll.h"
+#include "support/BoardPatches.h"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace zorbinka::linux_wayland {
+
+using linux_e2e::Clock;
+
+class SilentScreenCast {
+public:
+    // The shared monitor's size, placed at the desktop's origin, and the pointer's place
+    // on it.
+    SilentScreenCast(int width, int height, linux_e2e::Point pointer);
+    ~SilentScreenCast();
+    SilentScreenCast(const SilentScreenCast&) = delete;
+    SilentScreenCast& operator=(const SilentScreenCast&) = delete;
+
+    // True once the source is in PipeWire and this object serves the backend's name;
+    // failure() tells why not.
+    bool started() const { return started_; }
+    const std::string& failure() const { return failure_; }
+
+    // How many casts were granted, and when the last one was.
+    int grants() const { return grants_; }
+    std::optional<Clock::time_point> lastGrant() const;
+
+    // From now on every buffer is a full frame of this colour.
+    void sendFrames(board::Rgb colour);
+
+    // Closes the sessions still open, gives the name back and starts the real backend.
+    // True once the real backend owns the name again.
+    bool handBack();
+
+private:
+    struct Source;
+
+    bool takeName();
+    // The backend name's owner; empty when none.
+    std::string backendOwner() const;
+    void runBus();
+    static void onMethod(GDBusConnection*, const gchar* sender, const gchar* path, const gchar* interface,
+                         const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation,
+                         gpointer self);
+    static GVariant* onProperty(GDBusConnection*, const gchar* sender, const gchar* path,
+                                const gchar* interface, const gchar* name, GError** error, gpointer self);
+    void openSession(const std::string& path);
+    void closeSession(const std::string& path, bool tellThePortal);
+
+    int width_, height_;
+    linux_e2e::Point pointer_;
+    std::unique_ptr<Source> source_;
+    GMainContext* context_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    GDBusConnection* connection_ = nullptr;
+    GDBusNodeInfo* interfaces_ = nullptr;
+    guint screenCastObject_ = 0;
+    std::thread busThread_;
+    bool started_ = false;
+    bool handedBack_ = false;
+    std::string failure_;
+    std::atomic<int> grants_{0};
+    mutable std::mutex mutex_;
+    std::optional<Clock::time_point> lastGrant_;
+    // The sessions' objects by path.
+    std::map<std::string, guint> sessions_;
+};
+
+} // namespace zorbinka::linux_wayland
