@@ -75,6 +75,16 @@ protected:
         ASSERT_TRUE(input_->started()) << input_->failure();
     }
 
+    // After the monitors' layout changed: the input that records each monitor is made anew,
+    // and the boards are found where their monitors went.
+    void findTheMonitorsAgain() {
+        ASSERT_NO_FATAL_FAILURE(remakeInput());
+        for (int monitor = 0; monitor < 2; ++monitor) {
+            boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
+            ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
+        }
+    }
+
     // The cast was opened again as the desktop allows: no dialog, no message, one line on
     // stderr.
     static void expectReopenedSilently(Program& program, Ui& ui) {
@@ -378,17 +388,16 @@ TEST_F(ProgramOnGnome, MonitorsThatSwapPlacesAreReadAtTheirNewPlacesWithoutAskin
     ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch))
         << program->errorOutput();
 
-    ASSERT_TRUE(swapMonitorPlaces(*bus_));
-    // The boards are found again where their monitors went.
-    ASSERT_NO_FATAL_FAILURE(remakeInput());
-    for (int monitor = 0; monitor < 2; ++monitor) {
-        boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
-        ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
-    }
-    for (int monitor = 0; monitor < 2; ++monitor) {
-        const Patch patch = clearPatch(ui, monitor);
-        EXPECT_EQ(readingAt(ui, View::Standard, monitor, patch), expectedReading(patch))
-            << "monitor " << monitor << "; " << program->errorOutput();
+    // Swapped, and swapped back, so the cases after this one find the layout they began with.
+    for (int swap = 0; swap < 2; ++swap) {
+        SCOPED_TRACE(swap);
+        ASSERT_TRUE(swapMonitorPlaces(*bus_));
+        ASSERT_NO_FATAL_FAILURE(findTheMonitorsAgain());
+        for (int monitor = 0; monitor < 2; ++monitor) {
+            const Patch patch = clearPatch(ui, monitor);
+            EXPECT_EQ(readingAt(ui, View::Standard, monitor, patch), expectedReading(patch))
+                << "monitor " << monitor << "; " << program->errorOutput();
+        }
     }
     expectReopenedSilently(*program, ui);
 }
@@ -433,7 +442,7 @@ TEST_F(ProgramOnGnome, AMonitorPluggedInChangedAndUnpluggedIsOfferedReadAndLetGo
     expectReopenedSilently(*program, ui);
 
     ASSERT_TRUE(plugged.unplug());
-    ASSERT_NO_FATAL_FAILURE(remakeInput());
+    ASSERT_NO_FATAL_FAILURE(findTheMonitorsAgain());
     // The saved choice names the unplugged monitor: the desktop may ask again, and is
     // answered once.
     ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(WhitePatch)));
