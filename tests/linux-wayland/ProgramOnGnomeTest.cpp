@@ -514,5 +514,38 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     EXPECT_TRUE(cast.handBack());
 }
 
+// A cast that fails just as it would be granted, as some portal backends make it fail
+// right after the user's answer, is asked for once more, saying nothing; a second failure
+// is told.
+TEST_F(ProgramOnGnome, ACastThatFailsAsItStartsIsAskedForOnceMoreSilently) {
+    for (const int failures : {1, 2}) {
+        SCOPED_TRACE(failures);
+        state_->clear();
+        SilentScreenCast cast(1280, 800, {200, 150});
+        ASSERT_TRUE(cast.started()) << cast.failure();
+        cast.failNextStarts(failures);
+        cast.sendFrames(patchRgb(MidPatch));
+        auto program = startProgram();
+        Ui ui(program->id());
+        if (failures == 1) {
+            EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch),
+                                 readingTimeout),
+                      expectedReading(MidPatch))
+                << program->errorOutput();
+            EXPECT_EQ(cast.grants(), 1);
+            EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+        } else {
+            EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky se nepodařilo spustit"))
+                << program->errorOutput();
+            EXPECT_EQ(cast.grants(), 0);
+        }
+        EXPECT_NE(program->errorOutput().find("asking once more"), std::string::npos)
+            << program->errorOutput();
+        EXPECT_TRUE(program->running());
+        program.reset();
+        EXPECT_TRUE(cast.handBack());
+    }
+}
+
 } // namespace
 } // namespace zorbinka::linux_wayland

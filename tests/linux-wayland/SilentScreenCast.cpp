@@ -481,7 +481,13 @@ void SilentScreenCast::onMethod(GDBusConnection*, const gchar*, const gchar* pat
         g_dbus_method_invocation_return_value(invocation, emptyResults());
         return;
     }
-    // Start: the one monitor, granted without asking.
+    // Start: the one monitor, granted without asking, unless this one is to fail.
+    if (self->failingStarts_ > 0) {
+        --self->failingStarts_;
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.NoReply",
+                                                   "the backend went away before it answered");
+        return;
+    }
     const std::optional<std::uint32_t> node = self->source_->nodeId(std::chrono::seconds(0));
     GVariantBuilder stream;
     g_variant_builder_init(&stream, G_VARIANT_TYPE_VARDICT);

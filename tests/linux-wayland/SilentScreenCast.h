@@ -44,6 +44,10 @@ public:
     int grants() const { return grants_; }
     std::optional<Clock::time_point> lastGrant() const;
 
+    // The next `count` casts fail just as they would be granted, as a backend that crashes
+    // right after the user's answer makes them fail.
+    void failNextStarts(int count) { failingStarts_ = count; }
+
     // From now on every buffer is a full frame of this colour.
     void sendFrames(board::Rgb colour);
 
@@ -79,6 +83,7 @@ private:
     bool handedBack_ = false;
     std::string failure_;
     std::atomic<int> grants_{0};
+    std::atomic<int> failingStarts_{0};
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> lastGrant_;
     // The sessions' objects by path.
