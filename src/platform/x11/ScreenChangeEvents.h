@@ -42,6 +42,8 @@ public:
     void setListener(std::function<void()> changed) { changed_ = std::move(changed); }
     void watch(bool watched);
     bool watched() const { return watched_; }
+    // The notices' own connection: what it has selected is asked of the server through it.
+    Display* connection() const { return display_.get(); }
     // True when other programs' warps are heard as they happen (RECORD); without RECORD
     // the pointer is looked at every 100 ms while nothing else is heard.
     bool hearsWarps() const { return recording_ != nullptr; }

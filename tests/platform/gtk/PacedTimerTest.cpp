@@ -18,10 +18,13 @@
 #include <gdk/gdkx.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,7 +72,11 @@ struct PointerReads final : tk::FormEvents {
 };
 
 tk::ControlSpec timerRow(tk::TimerPace pace) {
-    return {.id = timerId, .name = "Timer1", .kind = tk::ControlKind::Timer, .enabled = true, .interval = 10,
+    return {.id = timerId,
+            .name = "Timer1",
+            .kind = tk::ControlKind::Timer,
+            .enabled = true,
+            .interval = 10,
             .pace = pace};
 }
 
@@ -287,6 +294,37 @@ TEST_F(PacedTimerTest, AControlPacedTimerFollowsOtherControlsChangesButNotItsOwn
     source.control(labelId).setText("druhý");
     pumpFor(0.2);
     EXPECT_EQ(mirror.ticks, 1);
+}
+
+// The XInput events a connection has selected on a window, by device.
+std::map<int, std::set<int>> selectedEvents(Display* display, Window window) {
+    std::map<int, std::set<int>> selected;
+    int count = 0;
+    XIEventMask* masks = XIGetSelectedEvents(display, window, &count);
+    for (int i = 0; i < count; ++i)
+        for (int type = 0; type < masks[i].mask_len * 8; ++type)
+            if (XIMaskIsSet(masks[i].mask, type))
+                selected[masks[i].deviceid].insert(type);
+    XFree(masks);
+    return selected;
+}
+
+// A touch moves the pointer as a device's motion does, with raw touch events instead of
+// raw motion: both are heard, from the master devices alone (each move once, and a
+// device plugged in later too), and nothing once the watch ends. Xvfb has no touch
+// device, so what the server is asked for is what is checked.
+TEST(ScreenChangeEventsSelectionTest, RawMotionAndTouchesOfTheMasterDevicesAreHeardWhileWatched) {
+    auto events = x11::ScreenChangeEvents::attach(gdk_display_get_default());
+    ASSERT_TRUE(events);
+    Display* connection = events->connection();
+    const Window root = DefaultRootWindow(connection);
+    events->watch(true);
+    const std::map<int, std::set<int>> heard{
+        {XIAllMasterDevices, {XI_RawMotion, XI_RawTouchBegin, XI_RawTouchUpdate, XI_RawTouchEnd}}};
+    EXPECT_EQ(selectedEvents(connection, root), heard);
+    events->watch(false);
+    for (const auto& [device, types] : selectedEvents(connection, root))
+        EXPECT_TRUE(types.empty()) << "device " << device << " after the watch ended";
 }
 
 // On a server without XInput or DAMAGE (the ctest entries start Xvfb without one) the
