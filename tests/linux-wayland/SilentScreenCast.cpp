@@ -1,5 +1,7 @@
 #include "linux-wayland/SilentScreenCast.h"
 
+#include "linux-wayland/PipeWireThread.h"
+
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/video/format-utils.h>
@@ -78,67 +80,53 @@ GVariant* emptyResults() {
 // interval, with the pointer's place in its cursor metadata and, once asked, a frame.
 struct SilentScreenCast::Source {
     Source(int width, int height, linux_e2e::Point pointer) : width(width), height(height), pointer(pointer) {
-        pw_init(nullptr, nullptr);
-        loop = pw_thread_loop_new("silent-screen-cast", nullptr);
-        if (!loop)
+        if (!pipewire.connected())
             return;
-        context = pw_context_new(pw_thread_loop_get_loop(loop), nullptr, 0);
-        if (!context || pw_thread_loop_start(loop) < 0)
+        PipeWireThread::Lock lock(pipewire);
+        stream = pw_stream_new(pipewire.core(), "zorbinka-tests-silent-monitor",
+                               pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_TYPE,
+                                                 "Video", PW_KEY_MEDIA_CATEGORY, "Source", PW_KEY_MEDIA_ROLE,
+                                                 "Screen", nullptr));
+        if (!stream)
             return;
-        pw_thread_loop_lock(loop);
-        core = pw_context_connect(context, nullptr, 0);
-        if (core) {
-            stream = pw_stream_new(core, "zorbinka-tests-silent-monitor",
-                                   pw_properties_new(PW_KEY_MEDIA_CLASS, "Video/Source", PW_KEY_MEDIA_TYPE,
-                                                     "Video", PW_KEY_MEDIA_CATEGORY, "Source",
-                                                     PW_KEY_MEDIA_ROLE, "Screen", nullptr));
-            static const pw_stream_events events = [] {
-                pw_stream_events e{};
-                e.version = PW_VERSION_STREAM_EVENTS;
-                e.state_changed = onStateChanged;
-                e.param_changed = onParamChanged;
-                return e;
-            }();
-            pw_stream_add_listener(stream, &listener, &events, this);
-            std::array<std::uint8_t, 1024> storage{};
-            spa_pod_builder builder =
-                SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
-            spa_rectangle size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
-            spa_fraction noRate{0, 1}, rate{1000 / bufferIntervalMs, 1}, slowest{1, 1};
-            const auto* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
-                &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
-                SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
-                SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size,
-                SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&noRate),
-                SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &rate)));
-            connected = pw_stream_connect(
-                            stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
-                            static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
-                            &format, 1) >= 0;
-            timer = pw_loop_add_timer(pw_thread_loop_get_loop(loop), onTimer, this);
-            timespec first{0, 1}, interval{0, bufferIntervalMs * SPA_NSEC_PER_MSEC};
-            pw_loop_update_timer(pw_thread_loop_get_loop(loop), timer, &first, &interval, false);
-        }
-        pw_thread_loop_unlock(loop);
+        static const pw_stream_events events = [] {
+            pw_stream_events e{};
+            e.version = PW_VERSION_STREAM_EVENTS;
+            e.state_changed = onStateChanged;
+            e.param_changed = onParamChanged;
+            return e;
+        }();
+        pw_stream_add_listener(stream, &listener, &events, this);
+        std::array<std::uint8_t, 1024> storage{};
+        spa_pod_builder builder =
+            SPA_POD_BUILDER_INIT(storage.data(), static_cast<std::uint32_t>(storage.size()));
+        spa_rectangle size{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+        spa_fraction noRate{0, 1}, rate{1000 / bufferIntervalMs, 1}, slowest{1, 1};
+        const auto* format = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+            &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+            SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+            SPA_FORMAT_VIDEO_format, SPA_POD_Id(SPA_VIDEO_FORMAT_BGRx), SPA_FORMAT_VIDEO_size,
+            SPA_POD_Rectangle(&size), SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&noRate),
+            SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &slowest, &rate)));
+        connected = pw_stream_connect(
+                        stream, PW_DIRECTION_OUTPUT, PW_ID_ANY,
+                        static_cast<pw_stream_flags>(PW_STREAM_FLAG_DRIVER | PW_STREAM_FLAG_MAP_BUFFERS),
+                        &format, 1) >= 0;
+        timer = pw_loop_add_timer(pipewire.loop(), onTimer, this);
+        timespec first{0, 1}, interval{0, bufferIntervalMs * SPA_NSEC_PER_MSEC};
+        pw_loop_update_timer(pipewire.loop(), timer, &first, &interval, false);
     }
 
     ~Source() {
-        if (!loop)
+        if (!pipewire.connected())
             return;
-        pw_thread_loop_lock(loop);
+        PipeWireThread::Lock lock(pipewire);
         if (timer)
-            pw_loop_destroy_source(pw_thread_loop_get_loop(loop), timer);
+            pw_loop_destroy_source(pipewire.loop(), timer);
         if (stream) {
             spa_hook_remove(&listener);
             pw_stream_destroy(stream);
         }
-        if (core)
-            pw_core_disconnect(core);
-        pw_thread_loop_unlock(loop);
-        pw_thread_loop_stop(loop);
-        if (context)
-            pw_context_destroy(context);
-        pw_thread_loop_destroy(loop);
     }
 
     Source(const Source&) = delete;
@@ -149,18 +137,19 @@ struct SilentScreenCast::Source {
         if (!connected)
             return std::nullopt;
         const auto deadline = Clock::now() + timeout;
-        pw_thread_loop_lock(loop);
-        while (node == SPA_ID_INVALID && !failed && Clock::now() < deadline)
-            pw_thread_loop_timed_wait(loop, 1);
-        const std::uint32_t id = node;
-        pw_thread_loop_unlock(loop);
+        std::uint32_t id = SPA_ID_INVALID;
+        {
+            PipeWireThread::Lock lock(pipewire);
+            while (node == SPA_ID_INVALID && !failed && Clock::now() < deadline)
+                pw_thread_loop_timed_wait(pipewire.threadLoop(), 1);
+            id = node;
+        }
         return id == SPA_ID_INVALID ? std::nullopt : std::optional<std::uint32_t>(id);
     }
 
     void sendFrames(board::Rgb wanted) {
-        pw_thread_loop_lock(loop);
+        PipeWireThread::Lock lock(pipewire);
         colour = wanted;
-        pw_thread_loop_unlock(loop);
     }
 
     static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*) {
@@ -169,7 +158,7 @@ struct SilentScreenCast::Source {
             self->failed = true;
         if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING)
             self->node = pw_stream_get_node_id(self->stream);
-        pw_thread_loop_signal(self->loop, false);
+        pw_thread_loop_signal(self->pipewire.threadLoop(), false);
     }
 
     static void onParamChanged(void* data, std::uint32_t id, const spa_pod* param) {
@@ -248,9 +237,7 @@ struct SilentScreenCast::Source {
 
     int width, height;
     linux_e2e::Point pointer;
-    pw_thread_loop* loop = nullptr;
-    pw_context* context = nullptr;
-    pw_core* core = nullptr;
+    PipeWireThread pipewire{"silent-screen-cast"};
     pw_stream* stream = nullptr;
     spa_hook listener{};
     spa_source* timer = nullptr;

@@ -1,6 +1,7 @@
 #include "linux-wayland/VirtualMonitor.h"
 
 #include "linux-wayland/Monitors.h"
+#include "linux-wayland/PipeWireThread.h"
 
 #include <pipewire/pipewire.h>
 #include <spa/param/video/format-utils.h>
@@ -33,41 +34,29 @@ std::vector<std::string> connectors(const SessionBus& bus) {
 class VirtualMonitor::Consumer {
 public:
     Consumer(std::uint32_t node, int width, int height) {
-        pw_init(nullptr, nullptr);
-        loop_ = pw_thread_loop_new("virtual-monitor", nullptr);
-        context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
-        if (!loop_ || !context_ || pw_thread_loop_start(loop_) < 0)
+        if (!pipewire_.connected())
             return;
-        pw_thread_loop_lock(loop_);
-        core_ = pw_context_connect(context_, nullptr, 0);
-        if (core_) {
-            stream_ = pw_stream_new(core_, "virtual monitor",
-                                    pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
-                                                      "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
-        }
-        if (stream_) {
-            pw_stream_add_listener(stream_, &listener_, &events_, this);
-            std::uint8_t buffer[512];
-            const spa_pod* format = sizeFormat(buffer, sizeof buffer, width, height);
-            connected_ =
-                pw_stream_connect(stream_, PW_DIRECTION_INPUT, node,
-                                  pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
-                                  &format, 1) >= 0;
-        }
-        pw_thread_loop_unlock(loop_);
+        PipeWireThread::Lock lock(pipewire_);
+        stream_ = pw_stream_new(pipewire_.core(), "virtual monitor",
+                                pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY,
+                                                  "Capture", PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+        if (!stream_)
+            return;
+        pw_stream_add_listener(stream_, &listener_, &events_, this);
+        std::uint8_t buffer[512];
+        const spa_pod* format = sizeFormat(buffer, sizeof buffer, width, height);
+        connected_ =
+            pw_stream_connect(stream_, PW_DIRECTION_INPUT, node,
+                              pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS),
+                              &format, 1) >= 0;
     }
 
     ~Consumer() {
-        if (loop_)
-            pw_thread_loop_stop(loop_);
-        if (stream_)
-            pw_stream_destroy(stream_);
-        if (core_)
-            pw_core_disconnect(core_);
-        if (context_)
-            pw_context_destroy(context_);
-        if (loop_)
-            pw_thread_loop_destroy(loop_);
+        if (!stream_)
+            return;
+        PipeWireThread::Lock lock(pipewire_);
+        spa_hook_remove(&listener_);
+        pw_stream_destroy(stream_);
     }
     Consumer(const Consumer&) = delete;
     Consumer& operator=(const Consumer&) = delete;
@@ -76,12 +65,10 @@ public:
 
     // Asks for another size: the stream's format is negotiated anew.
     bool askFor(int width, int height) {
-        pw_thread_loop_lock(loop_);
+        PipeWireThread::Lock lock(pipewire_);
         std::uint8_t buffer[512];
         const spa_pod* format = sizeFormat(buffer, sizeof buffer, width, height);
-        const bool updated = pw_stream_update_params(stream_, &format, 1) >= 0;
-        pw_thread_loop_unlock(loop_);
-        return updated;
+        return pw_stream_update_params(stream_, &format, 1) >= 0;
     }
 
 private:
@@ -106,9 +93,7 @@ private:
             pw_stream_queue_buffer(stream, buffer);
     }
 
-    pw_thread_loop* loop_ = nullptr;
-    pw_context* context_ = nullptr;
-    pw_core* core_ = nullptr;
+    PipeWireThread pipewire_{"virtual-monitor"};
     pw_stream* stream_ = nullptr;
     spa_hook listener_{};
     bool connected_ = false;
