@@ -445,8 +445,12 @@ TEST_F(ProgramOnGnome, AMonitorPluggedInChangedAndUnpluggedIsOfferedReadAndLetGo
     ASSERT_NO_FATAL_FAILURE(findTheMonitorsAgain());
     // The saved choice names the unplugged monitor: the desktop may ask again, and is
     // answered once.
-    ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(WhitePatch)));
-    ASSERT_TRUE(boards_[1]->paint(WhitePatch, patchRgb(RedPatch)));
+    // GDK may number the monitors otherwise now: the patch is one the program's windows
+    // leave uncovered wherever the board went.
+    const Patch patch = clearPatch(ui, 1);
+    const Patch repainted = patch == RedPatch ? GreenPatch : RedPatch;
+    ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(patch)));
+    ASSERT_TRUE(boards_[1]->paint(patch, patchRgb(repainted)));
     int answers = 0;
     EXPECT_EQ(eventually(
                   [&] {
@@ -456,9 +460,9 @@ TEST_F(ProgramOnGnome, AMonitorPluggedInChangedAndUnpluggedIsOfferedReadAndLetGo
                           ++answers;
                       return ui.reading(View::Standard);
                   },
-                  expectedReading(RedPatch), 2 * readingTimeout),
-              expectedReading(RedPatch))
-        << program->errorOutput();
+                  expectedReading(repainted), 2 * readingTimeout),
+              expectedReading(repainted))
+        << "dialogs answered " << answers << "; " << program->errorOutput();
     EXPECT_LE(answers, 1);
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();

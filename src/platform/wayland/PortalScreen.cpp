@@ -14,7 +14,8 @@ namespace {
 // The one context GetPixel knows: the shared desktop.
 constexpr DeviceContext desktopContext = 1;
 
-// A granted cast that has delivered no picture by then is told of, once.
+// A granted cast that has delivered no picture by then is told of, once. Timed to the
+// millisecond: a timer of whole seconds may fire up to a quarter of a second early.
 constexpr guint pictureWaitSeconds = 5;
 // How often the standard view is looked for before the portal is asked.
 constexpr guint shownCheckMs = 50;
@@ -126,7 +127,7 @@ void PortalScreen::watchChanges(bool watched) {
     if (screens_)
         screens_->setActive(watched);
     if (watched && screens_ && !screens_->pictureCame() && !pictureTold_ && !pictureSource_)
-        pictureSource_ = g_timeout_add_seconds(pictureWaitSeconds, checkPicture, this);
+        pictureSource_ = g_timeout_add(pictureWaitSeconds * 1000, checkPicture, this);
 }
 
 std::unique_ptr<PipeWireScreens> PortalScreen::receive(int remoteFd,
