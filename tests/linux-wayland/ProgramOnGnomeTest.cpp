@@ -443,33 +443,43 @@ TEST_F(ProgramOnGnome, AMonitorPluggedInChangedAndUnpluggedIsOfferedReadAndLetGo
 
     ASSERT_TRUE(plugged.unplug());
     ASSERT_NO_FATAL_FAILURE(findTheMonitorsAgain());
-    // The saved choice names the unplugged monitor: the desktop may ask again, and is
-    // answered once.
     // GDK may number the monitors otherwise now: the patch is one the program's windows
     // leave uncovered wherever the board went.
     const Patch patch = clearPatch(ui, 1);
     const Patch repainted = patch == RedPatch ? GreenPatch : RedPatch;
     ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(patch)));
     ASSERT_TRUE(boards_[1]->paint(patch, patchRgb(repainted)));
+    // The saved choice names the unplugged monitor: the desktop may ask once more, at once
+    // or a moment later, and is answered whenever it asks.
     int answers = 0;
+    const auto answerAnyDialog = [&] {
+        PortalDialog dialog(*bus_);
+        if (dialog.isOpen() && dialog.waitFor(1s) && dialog.selectAllMonitors() && dialog.share())
+            ++answers;
+    };
     EXPECT_EQ(eventually(
                   [&] {
-                      PortalDialog dialog(*bus_);
-                      if (dialog.isOpen() && dialog.waitFor(1s) && dialog.selectAllMonitors() &&
-                          dialog.share())
-                          ++answers;
+                      answerAnyDialog();
                       return ui.reading(View::Standard);
                   },
                   expectedReading(repainted), 2 * readingTimeout),
               expectedReading(repainted))
         << "dialogs answered " << answers << "; " << program->errorOutput();
-    EXPECT_LE(answers, 1);
+    linux_e2e::holdsFor(
+        [&] {
+            answerAnyDialog();
+            return true;
+        },
+        5s);
+    EXPECT_LE(answers, 1) << "asked more than once; " << program->errorOutput();
+    // And the reading goes on after whatever was asked.
+    EXPECT_EQ(readingAfterRepaint(ui, View::Standard, *boards_[1], patch, BlackPatch),
+              expectedReading(BlackPatch))
+        << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
     EXPECT_EQ(program->errorOutput().find("no picture"), std::string::npos)
         << "each new cast's first picture came; " << program->errorOutput();
-    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !PortalDialog(*bus_).isOpen(); }, 2s))
-        << "asked more than once";
 }
 
 // A desktop that grants the cast and then sends no picture: the program tells so once,
