@@ -1,6 +1,6 @@
-# Installing the native Linux program and packaging it as a Debian package: the
-# executable, its menu entry, hicolor icons drawn from the project's pixel art, its
-# AppStream metadata, manual page, copyright file and changelog. Included by the top
+# Installing the native Linux program: the executable, its menu entry, hicolor icons
+# drawn from the project's pixel art, its AppStream metadata, manual page, copyright file
+# and changelog; LinuxPackages.cmake packages that installation. Included by the top
 # level after every target exists, so it applies only where the native program is built.
 if(WIN32 OR NOT TARGET zorbinka)
     return()
@@ -15,7 +15,7 @@ set(ZORBINKA_APP_ID "cz.zorbinka.Zorbinka")
 set(ZORBINKA_PROJECT_LICENSE "LicenseRef-proprietary" CACHE STRING
     "SPDX licence of the program, for the AppStream metadata and the copyright file")
 set(ZORBINKA_PACKAGE_MAINTAINER "Zorbinka <zorbinka@zorbinka.example>" CACHE STRING
-    "Maintainer of the Debian package")
+    "Maintainer of the Debian and RPM packages")
 # The maker's id for AppStream: the web address's host reversed (zorbinka.example becomes
 # example.zorbinka).
 string(REGEX REPLACE "^[a-z]+://([^/:]+).*$" "\\1" maker_host "${ZORBINKA_MAKER_URL}")
@@ -62,6 +62,7 @@ set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} "${release_epoch}")
 string(TIMESTAMP ZORBINKA_RELEASE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP ZORBINKA_RELEASE_TIME "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP ZORBINKA_RPM_CHANGELOG_DATE "%a %b %d %Y" UTC)
 if(saved_epoch STREQUAL "")
     unset(ENV{SOURCE_DATE_EPOCH})
 else()
@@ -154,39 +155,7 @@ else()
     message(WARNING "The pixelart tool is not built, so the program is installed without icons")
 endif()
 
-# cpack -G DEB [--config <build folder>/CPackConfig.cmake]: the package lands in the build
-# folder wherever cpack runs; dpkg-shlibdeps finds the packages of the linked libraries,
-# and the fonts the layouts are fitted to are named here, since no library links them.
-set(CPACK_GENERATOR "DEB")
-set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
-set(CPACK_PACKAGE_NAME "zorbinka")
-set(CPACK_PACKAGE_VENDOR "Zorbinka")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "colour picker that follows the mouse pointer")
-# Each line stays within 80 columns once dpkg indents it by one.
-set(CPACK_PACKAGE_DESCRIPTION
-    "Zorbinka reads the pixel under the mouse pointer every 10 ms and shows it as
-a swatch and nine values: red, green and blue; hue, saturation and lightness
-on a 0-239 scale; the decimal colour value; HEX; and #HTML. Values are copied
-with one click. The interface is in Czech.
-.
-The live readout works on X11 desktops, and on GNOME under Wayland through
-the desktop's screen sharing portal, which asks once which screens to share.
-KDE Plasma under Wayland should work but is untested; wlroots desktops such
-as sway give no pointer position and cannot be read.")
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZORBINKA_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION "graphics")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORBINKA_MAKER_URL}")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
-# A Wayland session is read through the desktop's screen cast portal.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-desktop-portal")
-set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
-include(CPack)
+include(${PROJECT_SOURCE_DIR}/cmake/LinuxPackages.cmake)
 
 if(ZORBINKA_BUILD_TESTS)
     add_subdirectory(${PROJECT_SOURCE_DIR}/tests/packaging ${CMAKE_BINARY_DIR}/tests/packaging)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks what the native Linux program's installation and Debian package deliver.
+# Checks what the native Linux program's installation and its Debian and RPM packages
+# deliver.
 #
 #   check-package.sh install      <root> <app id> <version> <cmake> <build folder> <source folder>
 #   check-package.sh desktop-file <root> <app id> <version>
@@ -7,9 +8,13 @@
 #   check-package.sh deb          <work> <app id> <version> <cpack> <build folder>
 #   check-package.sh deb-depends  <work> <app id> <version>
 #   check-package.sh lintian      <work> <app id> <version>
+#   check-package.sh rpm          <work> <app id> <version> <cpack> <build folder>
+#   check-package.sh rpm-requires <work> <app id> <version>
+#   check-package.sh rpmlint      <work> <app id> <version> <rpmlint configuration>
 #
 # Exit code 77 means skipped: a tool the step needs is not installed. In CI (CI set) a
-# missing tool fails the step instead, since CI must run every check.
+# missing tool fails the step instead, since CI must run every check. The RPM steps fail
+# whenever rpmbuild, rpm or rpmlint is missing: scripts/install-deps.sh installs them.
 set -euo pipefail
 
 step=$1 work=$2 app_id=$3 version=$4
@@ -85,6 +90,19 @@ check_release_date() {
         [ "$metainfo_date" = "$committed" ] || fail "the release date $metainfo_date is not the last commit's $committed"
     fi
     echo "release date $metainfo_date in the metainfo, changelog and manual page"
+}
+
+need() {
+    command -v "$1" >/dev/null || fail "$1 is not installed (Debian: $2; scripts/install-deps.sh installs it)"
+}
+
+# The one .rpm of the rpm step, printed.
+built_rpm() {
+    local rpms=("$work"/out/zorbinka-*.rpm)
+    if [ ${#rpms[@]} -ne 1 ] || [ ! -f "${rpms[0]}" ]; then
+        fail "cpack made no single zorbinka-*.rpm in $work/out"
+    fi
+    echo "${rpms[0]}"
 }
 
 case $step in
@@ -166,6 +184,76 @@ lintian)
     lintian --fail-on error,warning --display-info --pedantic "$deb" ||
         fail "lintian reports errors or warnings"
     echo "lintian finds no error and no warning"
+    ;;
+rpm)
+    cpack=$1 build=$2
+    need rpmbuild rpm
+    need rpm2cpio rpm
+    need cpio cpio
+    rm -rf "$work"
+    mkdir -p "$work"
+    "$cpack" -G RPM --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log"; fail "cpack -G RPM failed"; }
+    package=$(built_rpm)
+    rpm -qpi "$package"
+    tag() { rpm -qp --queryformat "%{$1}" "$package"; }
+    [ "$(tag NAME)" = zorbinka ] || fail "the package is not named zorbinka"
+    [ "$(tag VERSION)" = "$version" ] || fail "the package's version is not $version"
+    [[ "$(tag SUMMARY)" =~ ^[A-Z] ]] || fail "the summary does not begin with a capital: $(tag SUMMARY)"
+    [ "$(tag URL)" != "(none)" ] || fail "the package names no URL"
+    grep -q "^Zorbinka reads the pixel" <<<"$(tag DESCRIPTION)" || fail "the description is not the program's"
+    ! grep -qx "\." <<<"$(tag DESCRIPTION)" || fail "the description keeps Debian's paragraph dots"
+    # The licence is the one the metainfo and the copyright file name.
+    mkdir -p "$work/root"
+    rpm2cpio "$package" | (cd "$work/root" && cpio -idm --quiet) || fail "the package cannot be unpacked"
+    license=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' \
+        "$work/root/usr/share/metainfo/$app_id.metainfo.xml")
+    [ "$(tag LICENSE)" = "$license" ] || fail "the package's licence $(tag LICENSE) is not the metainfo's $license"
+    [ "$(tag PREFIXES)" = "(none)" ] || fail "the package is relocatable: $(tag PREFIXES)"
+    check_tree "$work/root"
+    file -b "$work/root/usr/bin/zorbinka" | grep -q ", stripped" || fail "the packaged program is not stripped"
+    # The package owns its files and its documentation folder; the folders they go into
+    # belong to the system (filesystem, hicolor-icon-theme), and owning them too would
+    # clash with those packages.
+    owned=$(rpm -qp --queryformat '[%{FILEMODES:perms} %{FILENAMES}\n]' "$package" | sed -n 's/^d[^ ]* //p' |
+        grep -Evx '/usr/share/doc/zorbinka|/usr/lib/\.build-id(/.*)?' || true)
+    [ -z "$owned" ] || fail "the package owns the system's folders: $owned"
+    echo "package: $(basename "$package"), $(stat -c %s "$package") bytes"
+    ;;
+rpm-requires)
+    need rpm rpm
+    package=$(built_rpm)
+    requires=$(rpm -qpR "$package")
+    echo "Requires:"
+    sed 's/^/  /' <<<"$requires"
+    # rpmbuild's requirements on the linked libraries go by soname; the fonts the layouts
+    # are fitted to are named by the build, as fontconfig's capabilities.
+    for capability in 'libgtk-3.so.0()(64bit)' 'libc.so.6()(64bit)' 'libportal.so.1()(64bit)' \
+        'libpipewire-0.3.so.0()(64bit)' 'font(liberationsans)' 'font(dejavusans)'; do
+        grep -Fqx "$capability" <<<"$requires" || fail "the package does not require $capability"
+    done
+    # The portal reads the screen in a Wayland session; an X11 desktop does without it.
+    weak=$(rpm -qp --recommends "$package")
+    echo "Recommends: $weak"
+    grep -qx xdg-desktop-portal <<<"$weak" || fail "the package does not recommend xdg-desktop-portal"
+    ! grep -qx xdg-desktop-portal <<<"$requires" || fail "the package requires the portal outright"
+    ;;
+rpmlint)
+    config=$1
+    need rpmlint rpmlint
+    package=$(built_rpm)
+    report=$(rpmlint -c "$config" "$package" 2>&1) || true
+    echo "$report"
+    grep -q "1 packages and 0 specfiles checked" <<<"$report" || fail "rpmlint checked no package"
+    # The signature is the distribution's to add. The licence is not open source, so it
+    # is on no list rpmlint knows. rpmlint 2.4 takes a manual page's section for its
+    # name and so misses every manual page; the page is there when the package lists it.
+    excused=': E: no-signature$|: W: invalid-license LicenseRef-proprietary$'
+    grep -qx /usr/share/man/man1/zorbinka.1.gz <<<"$(rpm -qpl "$package")" &&
+        excused+='|: W: no-manual-page-for-binary zorbinka$'
+    faults=$(grep -E '^[^ ]+: [EW]: ' <<<"$report" | grep -Ev "$excused" || true)
+    [ -z "$faults" ] || fail "rpmlint reports: $faults"
+    echo "rpmlint finds no error or warning but the missing signature and the freeware licence"
     ;;
 *)
     fail "unknown step $step"
