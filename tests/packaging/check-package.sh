@@ -209,6 +209,13 @@ rpm)
     license=$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' \
         "$work/root/usr/share/metainfo/$app_id.metainfo.xml")
     [ "$(tag LICENSE)" = "$license" ] || fail "the package's licence $(tag LICENSE) is not the metainfo's $license"
+    # The changelog's entry is the packager's, of the release date and version.
+    release_date=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' \
+        "$work/root/usr/share/metainfo/$app_id.metainfo.xml")
+    entry=$(rpm -qp --changelog "$package")
+    entry=${entry%%$'\n'*}
+    [ "$entry" = "* $(date -u -d "$release_date" '+%a %b %d %Y') $(tag PACKAGER) - $version-$(tag RELEASE)" ] ||
+        fail "the changelog's first entry is not the packager's of $release_date for $version: $entry"
     [ "$(tag PREFIXES)" = "(none)" ] || fail "the package is relocatable: $(tag PREFIXES)"
     check_tree "$work/root"
     file -b "$work/root/usr/bin/zorbinka" | grep -q ", stripped" || fail "the packaged program is not stripped"
