@@ -7,8 +7,8 @@ packages=(cmake ninja-build g++ make pkg-config googletest libgtest-dev libbench
           # The native Linux program, its fonts and packaging
           libgtk-3-dev libportal-dev libportal-gtk3-dev libpipewire-0.3-dev libx11-dev libxi-dev libxdamage-dev libxtst-dev libxres-dev libxrandr-dev fonts-dejavu-core fonts-liberation2
           desktop-file-utils appstream dpkg-dev file lintian
-          # The RPM package beside the Debian one: rpmbuild for CPack, rpmlint to check it
-          rpm rpmlint
+          # The RPM package beside the Debian one: rpmbuild for CPack, rpmlint and cpio to check it
+          rpm rpmlint cpio
           # Its end-to-end tests: input, accessibility bus, window manager, sessions
           xdotool libatspi2.0-dev at-spi2-core dbus dbus-x11 openbox x11-xserver-utils xauth
           # Its toolkit tests read the shown cursor back through XFixes
