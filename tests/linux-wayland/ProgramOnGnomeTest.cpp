@@ -19,7 +19,9 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace zorbinka::linux_wayland {
@@ -55,10 +57,13 @@ protected:
         delete bus_;
     }
 
-    void SetUp() override {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(showBoards(2)); }
+
+    // A board on each of the session's monitors, and the pointer on the first.
+    void showBoards(int monitors) {
         ASSERT_TRUE(input_->started()) << input_->failure();
-        ASSERT_EQ(input_->monitors().size(), 2u) << "the session is started with two monitors";
-        for (int monitor = 0; monitor < 2; ++monitor) {
+        ASSERT_EQ(input_->monitors().size(), std::size_t(monitors)) << "the session's monitors";
+        for (int monitor = 0; monitor < monitors; ++monitor) {
             boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
             ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
         }
@@ -77,9 +82,9 @@ protected:
 
     // After the monitors' layout changed: the input that records each monitor is made anew,
     // and the boards are found where their monitors went.
-    void findTheMonitorsAgain() {
+    void findTheMonitorsAgain(int monitors = 2) {
         ASSERT_NO_FATAL_FAILURE(remakeInput());
-        for (int monitor = 0; monitor < 2; ++monitor) {
+        for (int monitor = 0; monitor < monitors; ++monitor) {
             boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
             ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
         }
@@ -161,7 +166,7 @@ protected:
         }
         ASSERT_TRUE(active) << attempts << "board 0:\n"
                             << boards_[0]->transcript() << "board 1:\n"
-                            << boards_[1]->transcript();
+                            << (boards_[1] ? boards_[1]->transcript() : "none");
     }
 
     // Leaves the pointer at the point and tells whether the board there sees it, that is
@@ -170,6 +175,8 @@ protected:
     // above the board, not a board slow to tell.
     bool boardSeesThePointerAt(Ui& ui, Point point) {
         for (int monitor = 0; monitor < 2; ++monitor) {
+            if (!boards_[monitor])
+                continue;
             WaylandBoard& board = *boards_[monitor];
             const linux_e2e::Rect area = board.area();
             if (!area.contains(point))
@@ -559,6 +566,80 @@ TEST_F(ProgramOnGnome, ACastThatFailsAsItStartsIsAskedForOnceMoreSilently) {
         program.reset();
         EXPECT_TRUE(cast.handBack());
     }
+}
+
+// A session that begins with one monitor, as a laptop's does, for what changes when a
+// second one comes and goes. Its cases run in a session of their own.
+class ProgramOnOneGnomeMonitor : public ProgramOnGnome {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(showBoards(1)); }
+
+    // Answers the desktop's dialog, sharing every monitor, whenever it is open; the time
+    // of the last answer.
+    std::optional<Clock::time_point> answerAnyDialog() {
+        PortalDialog dialog(*bus_);
+        if (dialog.isOpen() && dialog.waitFor(1s) && dialog.selectAllMonitors() && dialog.share())
+            lastAnswer_ = Clock::now();
+        return lastAnswer_;
+    }
+
+    std::optional<Clock::time_point> lastAnswer_;
+};
+
+// The new monitor is read once it is shared, and the first one once the new one goes;
+// each within moments of the desktop's answer, not after an unrelated frame or a wait.
+TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceSharedAndTheFirstOnceItGoes) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+    const Patch first = clearPatch(ui, 0);
+    ASSERT_EQ(readingAt(ui, View::Standard, 0, first), expectedReading(first)) << program->errorOutput();
+
+    VirtualMonitor plugged(*bus_, 1024, 768);
+    ASSERT_TRUE(plugged.plugged()) << plugged.failure();
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
+    WaylandBoard second(1);
+    ASSERT_TRUE(second.shown()) << second.transcript();
+    PortalDialog offer(*bus_);
+    ASSERT_TRUE(offer.waitFor(20s)) << program->errorOutput();
+    EXPECT_EQ(offer.monitorCount(), 2);
+    ASSERT_TRUE(input_->moveTo(second.centreOf(WhitePatch)));
+    ASSERT_TRUE(offer.selectAllMonitors());
+    ASSERT_TRUE(offer.share());
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 2s),
+              expectedReading(WhitePatch))
+        << "within 2 s of the grant; " << program->errorOutput();
+
+    // Unplugged: the cast is opened again, the desktop may ask, and the first monitor is
+    // read within moments of the reopening (or of the answer, when it asks).
+    const std::size_t printed = program->errorOutput().size();
+    ASSERT_TRUE(plugged.unplug());
+    ASSERT_NO_FATAL_FAILURE(findTheMonitorsAgain(1));
+    const Patch patch = clearPatch(ui, 0);
+    const Patch repainted = patch == RedPatch ? GreenPatch : RedPatch;
+    ASSERT_TRUE(input_->moveTo(boards_[0]->centreOf(patch)));
+    ASSERT_TRUE(boards_[0]->paint(patch, patchRgb(repainted)));
+    std::optional<Clock::time_point> reopened;
+    const bool read = linux_e2e::pollUntil(
+        [&] {
+            answerAnyDialog();
+            if (!reopened && program->errorOutput().find("opening it again", printed) != std::string::npos)
+                reopened = Clock::now();
+            return ui.reading(View::Standard) == expectedReading(repainted);
+        },
+        30s);
+    ASSERT_TRUE(read) << program->errorOutput();
+    ASSERT_TRUE(reopened) << program->errorOutput();
+    // The line is told the reopening's pause (half a second) before the cast is asked for.
+    const Clock::time_point from = std::max(*reopened + 500ms, lastAnswer_.value_or(*reopened));
+    EXPECT_LE(Clock::now() - from, 2s)
+        << "reopened, or answered, long before the reading; " << program->errorOutput();
+    EXPECT_TRUE(program->running());
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
 }
 
 } // namespace

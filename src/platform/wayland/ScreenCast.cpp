@@ -1,0 +1,86 @@
+#include "platform/wayland/ScreenCast.h"
+
+namespace zorbinka::wayland {
+
+ScreenCast::ScreenCast(std::string tokenPath, bool useToken, int maxFramesPerSecond, Events events)
+    : tokenPath_(std::move(tokenPath)), useToken_(useToken), maxFramesPerSecond_(maxFramesPerSecond),
+      events_(std::move(events)) {
+    portal_ = std::make_unique<ScreenCastPortal>(
+        tokenPath_,
+        ScreenCastPortal::Events{
+            [this](int fd, std::vector<SharedMonitor> monitors) { granted(fd, std::move(monitors)); },
+            [this](ScreenCastFailure failure, const std::string& detail) { portalFailed(failure, detail); }},
+        useToken_);
+}
+
+ScreenCast::~ScreenCast() {
+    if (pictureSource_)
+        g_source_remove(pictureSource_);
+    // The streams go before the session that shares them.
+    screens_.reset();
+    portal_.reset();
+}
+
+void ScreenCast::start(GtkWindow* parent) {
+    portal_->start(parent);
+}
+
+void ScreenCast::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
+    screens_ = std::make_unique<PipeWireScreens>(
+        remoteFd, monitors,
+        PipeWireScreens::Events{[this](StreamsEnd why) { events_.ended(*this, why, {}); },
+                                [this] { events_.changed(*this); }},
+        maxFramesPerSecond_);
+    if (!screens_->connected()) {
+        screens_.reset();
+        // PipeWire's side failed, not the choice: it is kept.
+        events_.failed(*this, ScreenCastFailure::Failed,
+                       "PipeWire could not be reached through the portal's remote", false);
+        return;
+    }
+    for (const SharedMonitor& monitor : monitors)
+        places_.push_back(monitor.place);
+    screens_->setActive(watched_);
+    armPictureWait();
+    events_.granted(*this);
+}
+
+void ScreenCast::portalFailed(ScreenCastFailure failure, const std::string& detail) {
+    // The session closed while it was shared: the desktop's doing, or the user's.
+    if (failure == ScreenCastFailure::Ended) {
+        events_.ended(*this, std::nullopt, detail);
+        return;
+    }
+    events_.failed(*this, failure, detail, failure == ScreenCastFailure::Failed && portal_->sentToken());
+}
+
+void ScreenCast::setWatched(bool watched) {
+    watched_ = watched;
+    // A still stream costs the compositor nothing; a paused one costs nobody anything,
+    // and what it kept is not read once it resumes.
+    if (screens_)
+        screens_->setActive(watched);
+    armPictureWait();
+}
+
+void ScreenCast::armPictureWait() {
+    // Counted while the reading runs: a locked program asks for no frames.
+    if (!watched_ || !screens_ || screens_->pictureCame() || pictureWaited_ || pictureSource_)
+        return;
+    pictureSource_ = g_timeout_add(pictureWaitSeconds * 1000, checkPicture, this);
+}
+
+gboolean ScreenCast::checkPicture(gpointer data) {
+    auto* self = static_cast<ScreenCast*>(data);
+    self->pictureSource_ = 0;
+    if (!self->screens_ || self->screens_->pictureCame())
+        return G_SOURCE_REMOVE;
+    if (!self->watched_)
+        return G_SOURCE_REMOVE;
+    // Reading starts by itself should frames come later.
+    self->pictureWaited_ = true;
+    self->events_.noPicture(*self);
+    return G_SOURCE_REMOVE;
+}
+
+} // namespace zorbinka::wayland
