@@ -535,6 +535,47 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     EXPECT_TRUE(cast.handBack());
 }
 
+// A backend that restarts takes the cast's monitors at once and tells the portal of the
+// session's end only later, after the program judged the end and before or after it
+// opened a new cast: that late word of the replaced cast changes nothing. One new grant,
+// no message, and the new cast reads on.
+TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
+    state_->clear();
+    SilentScreenCast cast(1280, 800, {200, 150});
+    ASSERT_TRUE(cast.started()) << cast.failure();
+    cast.sendFrames(patchRgb(MidPatch));
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        expectedReading(MidPatch))
+        << program->errorOutput();
+    ASSERT_EQ(cast.grants(), 1);
+
+    ASSERT_TRUE(cast.restartLate(900ms)) << program->errorOutput();
+    cast.sendFrames(patchRgb(BluePatch));
+    EXPECT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
+        expectedReading(BluePatch))
+        << program->errorOutput();
+    // Long past the late word and any reopening it could have caused.
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return cast.grants() == 2; }, 4s))
+        << cast.grants() << " grants; " << program->errorOutput();
+    cast.sendFrames(patchRgb(WhitePatch));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 2s),
+              expectedReading(WhitePatch))
+        << "the new cast is read on; " << program->errorOutput();
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+    const std::string output = program->errorOutput();
+    const std::size_t reopened = output.find("opening it again");
+    EXPECT_NE(reopened, std::string::npos) << output;
+    EXPECT_EQ(output.find("opening it again", reopened + 1), std::string::npos) << output;
+    EXPECT_TRUE(program->running());
+
+    program.reset();
+    EXPECT_TRUE(cast.handBack());
+}
+
 // A cast that fails just as it would be granted, as some portal backends make it fail
 // right after the user's answer, is asked for once more, saying nothing; a second failure
 // is told.
@@ -640,6 +681,42 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
         << "reopened, or answered, long before the reading; " << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+}
+
+// A monitor the user declined to share stays out: it is not offered again when it comes
+// back, and its changes are not the desktop ending the cast, so the user's own stop right
+// after one is told and never overridden.
+TEST_F(ProgramOnOneGnomeMonitor, ADeclinedMonitorIsNotOfferedAgainAndTheUsersStopIsTold) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+    const Patch first = clearPatch(ui, 0);
+    ASSERT_EQ(readingAt(ui, View::Standard, 0, first), expectedReading(first)) << program->errorOutput();
+
+    auto plugged = std::make_unique<VirtualMonitor>(*bus_, 1024, 768);
+    ASSERT_TRUE(plugged->plugged()) << plugged->failure();
+    PortalDialog offer(*bus_);
+    ASSERT_TRUE(offer.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(offer.cancel());
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return !offer.isOpen(); }, 5s));
+
+    // Back again, as a monitor that slept: nothing is asked.
+    ASSERT_TRUE(plugged->unplug());
+    plugged = std::make_unique<VirtualMonitor>(*bus_, 1024, 768);
+    ASSERT_TRUE(plugged->plugged()) << plugged->failure();
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !offer.isOpen(); }, 5s)) << program->errorOutput();
+
+    // The unshared monitor changes, and the user stops the sharing within a second.
+    ASSERT_TRUE(plugged->changeMode(800, 600));
+    ASSERT_GE(stopSharingFromTheDesktop(*bus_), 1);
+    EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky bylo ukončeno")) << program->errorOutput();
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !offer.isOpen(); }, 3s));
+    EXPECT_EQ(program->errorOutput().find("opening it again"), std::string::npos) << program->errorOutput();
+    EXPECT_TRUE(program->running());
 }
 
 } // namespace

@@ -14,13 +14,14 @@ constexpr gint64 recentUs = 5 * G_USEC_PER_SEC;
 // The names portal backends take on the session bus.
 constexpr const char* backendNamespace = "org.freedesktop.impl.portal.desktop";
 
+// What tells a monitor that comes back from another: its maker and size. Not its model,
+// which XWayland gives as an output name it numbers anew for each monitor that comes.
 std::string identityOf(GdkMonitor* monitor) {
     const char* manufacturer = gdk_monitor_get_manufacturer(monitor);
-    const char* model = gdk_monitor_get_model(monitor);
     GdkRectangle area{};
     gdk_monitor_get_geometry(monitor, &area);
-    return std::string(manufacturer ? manufacturer : "") + "/" + (model ? model : "") + "/" +
-           std::to_string(area.width) + "x" + std::to_string(area.height);
+    return std::string(manufacturer ? manufacturer : "") + "/" + std::to_string(area.width) + "x" +
+           std::to_string(area.height);
 }
 
 bool isCancelled(GError* error) {

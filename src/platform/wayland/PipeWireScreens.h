@@ -29,7 +29,8 @@ enum class StreamsEnd {
     StreamFailed,
 };
 
-// The screen cast's streams, one a monitor, on the PipeWire remote the portal opened.
+// One PipeWire connection, to the remote the portal opened, and its streams, one a
+// shared monitor.
 // Each keeps its newest full frame (the one before goes back to the compositor when a
 // new one arrives; nothing is copied) and the pointer's position from the buffers'
 // cursor metadata.
@@ -68,6 +69,10 @@ public:
 
 private:
     class MonitorStream;
+    bool connect(int remoteFd);
+    void hearTheRemoteGo();
+    void hearNodesGo();
+    void addStream(const SharedMonitor& monitor, int maxFramesPerSecond);
     void streamsEnded(StreamsEnd why);
     void nodeRemoved(std::uint32_t node);
 
