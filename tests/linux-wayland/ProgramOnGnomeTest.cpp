@@ -20,6 +20,8 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -576,6 +578,78 @@ TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
     EXPECT_TRUE(cast.handBack());
 }
 
+// What the program holds, counted from outside: its open descriptors, its threads, and
+// the PipeWire objects that name its process (its connections and their streams).
+struct Holdings {
+    int descriptors = 0, threads = 0, pipewireObjects = 0;
+};
+
+Holdings holdingsOf(pid_t pid) {
+    Holdings held;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(proc + "/fd"))
+        ++held.descriptors;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(proc + "/task"))
+        ++held.threads;
+    FILE* dump = popen("pw-dump 2>/dev/null", "r");
+    if (dump) {
+        std::string json;
+        char chunk[4096];
+        while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, dump))
+            json.append(chunk, read);
+        pclose(dump);
+        const std::string mark = "\"application.process.id\": " + std::to_string(pid);
+        for (std::size_t at = json.find(mark); at != std::string::npos; at = json.find(mark, at + 1))
+            ++held.pipewireObjects;
+    }
+    return held;
+}
+
+// The Wayland soak: twenty casts ended by the desktop and opened again leave the program
+// holding what it held after the first. The figures are printed.
+TEST_F(ProgramOnGnome, TwentyReopeningsLeaveNoDescriptorThreadOrPipeWireObjectBehind) {
+    state_->clear();
+    SilentScreenCast cast(1280, 800, {200, 150});
+    ASSERT_TRUE(cast.started()) << cast.failure();
+    cast.sendFrames(patchRgb(MidPatch));
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        expectedReading(MidPatch))
+        << program->errorOutput();
+    constexpr int reopenings = 20;
+    std::optional<Holdings> first;
+    for (int reopening = 1; reopening <= reopenings; ++reopening) {
+        SCOPED_TRACE(reopening);
+        const Patch shown = reopening % 2 ? BluePatch : WhitePatch;
+        ASSERT_TRUE(cast.restartLate(100ms)) << program->errorOutput();
+        cast.sendFrames(patchRgb(shown));
+        ASSERT_TRUE(linux_e2e::pollUntil([&] { return cast.grants() == reopening + 1; }, 15s))
+            << program->errorOutput();
+        ASSERT_EQ(
+            eventually([&] { return ui.reading(View::Standard); }, expectedReading(shown), readingTimeout),
+            expectedReading(shown))
+            << program->errorOutput();
+        // The replaced cast goes from the main loop, and PipeWire forgets its objects a
+        // moment after.
+        std::this_thread::sleep_for(1s);
+        const Holdings now = holdingsOf(program->id());
+        std::printf("soak: reopening %2d: %d descriptors, %d threads, %d PipeWire objects\n", reopening,
+                    now.descriptors, now.threads, now.pipewireObjects);
+        if (!first)
+            first = now;
+    }
+    const Holdings last = holdingsOf(program->id());
+    EXPECT_LE(last.descriptors, first->descriptors);
+    EXPECT_LE(last.threads, first->threads);
+    EXPECT_LE(last.pipewireObjects, first->pipewireObjects);
+    EXPECT_GT(first->pipewireObjects, 0) << "the program's PipeWire objects are not found";
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+    program.reset();
+    EXPECT_TRUE(cast.handBack());
+}
+
 // A cast that fails just as it would be granted, as some portal backends make it fail
 // right after the user's answer, is asked for once more, saying nothing; a second failure
 // is told.
@@ -651,6 +725,8 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
     ASSERT_TRUE(input_->moveTo(second.centreOf(WhitePatch)));
     ASSERT_TRUE(offer.selectAllMonitors());
     ASSERT_TRUE(offer.share());
+    // The dialog goes as the portal grants the cast.
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return !offer.isOpen(); }, 5s));
     EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 2s),
               expectedReading(WhitePatch))
         << "within 2 s of the grant; " << program->errorOutput();

@@ -24,17 +24,18 @@ public:
         std::function<void(bool)> setActive;
     };
 
-    // A full frame is waited for this long before the stream is asked again; after a
-    // nudge the wait is longer, as the frame a resume brings may take a few hundred
-    // milliseconds (mutter 43 on a busy machine), and pausing again would lose it.
+    // A full frame is waited for this long before the stream is asked again, and a little
+    // longer after each nudge. A stream mutter 43 has just started sends no frame for a
+    // second or more, whatever it is asked: the nudges go on past that, so the first
+    // frame comes soon after the compositor can send it.
     static constexpr guint frameWaitMs = 250;
     static constexpr int quickNudges = 1;
-    static constexpr guint slowFrameWaitMs = 400;
+    static constexpr guint slowFrameWaitMs = 300;
     // Asking again is a pause of this long.
     static constexpr guint pauseMs = 30;
     // At most this many times in a row; a full frame, or the pointer moving again, starts
     // the count afresh.
-    static constexpr int maxNudges = 6;
+    static constexpr int maxNudges = 8;
 
     explicit FrameNudge(Stream stream) : stream_(std::move(stream)) {}
     ~FrameNudge();
