@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ public:
 
 // A portal start, a first frame and XWayland's windows take longer than an X11 start.
 constexpr auto readingTimeout = 15s;
+// A change on a cast that runs shows at once (a few tens of milliseconds); this is about
+// fifty times that, so a change shown only after some unrelated frame fails.
+constexpr auto changeTimeout = 1s;
 
 // The two monitors' boards, the input, and a state folder of the suite's own: the cases
 // run in order, and a later one relies on the restore token an earlier one left.
@@ -144,7 +148,7 @@ protected:
     // Waits for a repaint under the still pointer to show in the view.
     Reading readingAfterRepaint(Ui& ui, View view, WaylandBoard& board, Patch patch, Patch repainted) {
         EXPECT_TRUE(board.paint(patch, patchRgb(repainted)));
-        return eventually([&] { return ui.reading(view); }, expectedReading(repainted), readingTimeout);
+        return eventually([&] { return ui.reading(view); }, expectedReading(repainted), changeTimeout);
     }
 
     // Gives the view the keyboard, as a click into its #HTML field does, once the field is
@@ -222,12 +226,11 @@ TEST_F(ProgramOnGnome, TheFirstStartAsksOnceAndTheFieldsFollowThePointerOnEveryM
     const Patch firstMonitorPatch = clearPatch(ui, 0);
     EXPECT_EQ(readingAt(ui, View::Standard, 0, firstMonitorPatch), expectedReading(firstMonitorPatch));
 
-    // A repaint under the still pointer is followed.
+    // A repaint under the still pointer is shown within a second: nothing waits for an
+    // unrelated frame.
     const Patch repainted = firstMonitorPatch == GreenPatch ? RedPatch : GreenPatch;
-    ASSERT_TRUE(boards_[0]->paint(firstMonitorPatch, patchRgb(repainted)));
-    EXPECT_EQ(
-        eventually([&] { return ui.reading(View::Standard); }, expectedReading(repainted), readingTimeout),
-        expectedReading(repainted));
+    EXPECT_EQ(readingAfterRepaint(ui, View::Standard, *boards_[0], firstMonitorPatch, repainted),
+              expectedReading(repainted));
 
     // F5 freezes the fields and pauses the streams; F6 follows again.
     focus(ui, View::Standard);
@@ -522,9 +525,10 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     // would be seen.
     EXPECT_TRUE(linux_e2e::holdsFor([&] { return messagesShown(ui, message) == 1; }, 6s));
 
+    // The frames come every 50 ms from now.
     cast.sendFrames(patchRgb(MidPatch));
     EXPECT_EQ(
-        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), 2 * changeTimeout),
         expectedReading(MidPatch))
         << program->errorOutput();
     EXPECT_EQ(messagesShown(ui, message), 1);
@@ -537,7 +541,7 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     EXPECT_TRUE(cast.handBack());
 }
 
-// A backend that restarts takes the cast's monitors at once and tells the portal of the
+// The desktop takes the cast's monitors at once when they move, and tells of the
 // session's end only later, after the program judged the end and before or after it
 // opened a new cast: that late word of the replaced cast changes nothing. One new grant,
 // no message, and the new cast reads on.
@@ -554,7 +558,9 @@ TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
         << program->errorOutput();
     ASSERT_EQ(cast.grants(), 1);
 
-    ASSERT_TRUE(cast.restartLate(900ms)) << program->errorOutput();
+    // The desktop's doing: the monitor the cast shares moves, and the cast's monitor goes.
+    ASSERT_TRUE(swapMonitorPlaces(*bus_));
+    ASSERT_TRUE(cast.endCasts(900ms, SilentScreenCast::Ending::CastsOnly)) << program->errorOutput();
     cast.sendFrames(patchRgb(BluePatch));
     EXPECT_EQ(
         eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
@@ -576,6 +582,9 @@ TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
 
     program.reset();
     EXPECT_TRUE(cast.handBack());
+    // The cases after this one find the layout they began with.
+    ASSERT_TRUE(swapMonitorPlaces(*bus_));
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
 }
 
 // What the program holds, counted from outside: its open descriptors, its threads, and
@@ -598,9 +607,20 @@ Holdings holdingsOf(pid_t pid) {
         while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, dump))
             json.append(chunk, read);
         pclose(dump);
+        // Its clients name its process; the objects a client made (its streams' nodes and
+        // ports) name the client.
         const std::string mark = "\"application.process.id\": " + std::to_string(pid);
-        for (std::size_t at = json.find(mark); at != std::string::npos; at = json.find(mark, at + 1))
+        for (std::size_t at = json.find(mark); at != std::string::npos; at = json.find(mark, at + 1)) {
             ++held.pipewireObjects;
+            const std::size_t idAt = json.rfind("\n    \"id\": ", at);
+            if (idAt == std::string::npos)
+                continue;
+            const std::string client =
+                "\"client.id\": " + std::to_string(std::atoi(json.c_str() + idAt + 11));
+            for (std::size_t made = json.find(client); made != std::string::npos;
+                 made = json.find(client, made + 1))
+                ++held.pipewireObjects;
+        }
     }
     return held;
 }
@@ -623,7 +643,8 @@ TEST_F(ProgramOnGnome, TwentyReopeningsLeaveNoDescriptorThreadOrPipeWireObjectBe
     for (int reopening = 1; reopening <= reopenings; ++reopening) {
         SCOPED_TRACE(reopening);
         const Patch shown = reopening % 2 ? BluePatch : WhitePatch;
-        ASSERT_TRUE(cast.restartLate(100ms)) << program->errorOutput();
+        ASSERT_TRUE(cast.endCasts(100ms, SilentScreenCast::Ending::BackendRestarts))
+            << program->errorOutput();
         cast.sendFrames(patchRgb(shown));
         ASSERT_TRUE(linux_e2e::pollUntil([&] { return cast.grants() == reopening + 1; }, 15s))
             << program->errorOutput();

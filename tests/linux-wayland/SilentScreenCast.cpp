@@ -345,7 +345,17 @@ std::optional<std::uint32_t> SilentScreenCast::currentNode() {
     return source_ ? source_->nodeId(std::chrono::seconds(0)) : std::nullopt;
 }
 
-bool SilentScreenCast::restartLate(std::chrono::milliseconds closedAfter) {
+bool SilentScreenCast::restartName() {
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", backendName),
+                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply)
+        g_variant_unref(reply);
+    return takeName();
+}
+
+bool SilentScreenCast::endCasts(std::chrono::milliseconds closedAfter, Ending how) {
     auto fresh = std::make_unique<Source>(width_, height_, pointer_);
     if (!fresh->nodeId(std::chrono::seconds(10)))
         return false;
@@ -361,13 +371,7 @@ bool SilentScreenCast::restartLate(std::chrono::milliseconds closedAfter) {
         source_ = std::move(fresh);
     }
     old.reset();
-    GVariant* reply =
-        g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                    "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", backendName),
-                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (reply)
-        g_variant_unref(reply);
-    if (!takeName())
+    if (how == Ending::BackendRestarts && !restartName())
         return false;
     // The sessions' end is told from the bus's own thread, once the time has passed.
     struct Late {

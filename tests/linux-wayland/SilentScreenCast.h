@@ -52,11 +52,12 @@ public:
     // From now on every buffer is a full frame of this colour.
     void sendFrames(board::Rgb colour);
 
-    // Ends its casts as a backend that restarts does: the shared monitor's node goes at
-    // once (a new one serves the next cast), the name leaves the bus and is taken again,
-    // and the portal is told the old sessions closed `closedAfter` later. True once the
-    // new node is up and the name is held again.
-    bool restartLate(std::chrono::milliseconds closedAfter);
+    // Ends its casts as the desktop does: the shared monitor's node goes at once (a new
+    // one serves the next cast), and the portal is told the old sessions closed
+    // `closedAfter` later. As a backend that restarts, the name also leaves the bus and
+    // is taken again. True once the new node is up (and the name held again).
+    enum class Ending { CastsOnly, BackendRestarts };
+    bool endCasts(std::chrono::milliseconds closedAfter, Ending how);
 
     // Closes the sessions still open, gives the name back and starts the real backend.
     // True once the real backend owns the name again.
@@ -66,6 +67,8 @@ private:
     struct Source;
 
     bool takeName();
+    // Gives the name up and takes it again, as a backend that restarts.
+    bool restartName();
     // The node the next cast shares; nothing while there is none.
     std::optional<std::uint32_t> currentNode();
     // The backend name's owner; empty when none.

@@ -54,7 +54,7 @@ const char* messageFor(ScreenCastFailure failure) {
 int maxFramesPerSecond() {
     const char* value = std::getenv("ZORBINKA_SCREENCAST_MAX_FPS");
     const int wanted = value ? std::atoi(value) : 0;
-    return wanted >= 1 && wanted <= 240 ? wanted : PipeWireScreens::defaultMaxFramesPerSecond;
+    return wanted >= 1 && wanted <= 240 ? wanted : PipeWireConnection::defaultMaxFramesPerSecond;
 }
 
 } // namespace
@@ -91,9 +91,10 @@ PortalScreen::~PortalScreen() {
             g_source_remove(source);
 }
 
-const PipeWireScreens* PortalScreen::screens() const {
-    return current_ && (state_ == CastState::Reading || state_ == CastState::Offering) ? current_->screens()
-                                                                                       : nullptr;
+const PipeWireConnection* PortalScreen::connection() const {
+    return current_ && (state_ == CastState::Reading || state_ == CastState::Offering)
+               ? current_->connection()
+               : nullptr;
 }
 
 void PortalScreen::enter(CastState next) {
@@ -169,7 +170,7 @@ void PortalScreen::castChanged(ScreenCast& cast) {
     if (&cast != current_.get())
         return;
     // A cast that shows its picture again is mended: a later end may be mended as well.
-    if (cast.screens() && cast.screens()->pictureCame())
+    if (cast.connection() && cast.connection()->pictureCame())
         reopenAttempts_ = 0;
     tellChanged();
 }
@@ -192,7 +193,7 @@ gboolean PortalScreen::dropRetired(gpointer data) {
 bool PortalScreen::GetCursorPos(CursorPos& position) {
     if (state_ == CastState::NotAsked)
         enter(CastState::AwaitingWindow);
-    const PipeWireScreens* streams = screens();
+    const PipeWireConnection* streams = connection();
     if (!streams)
         return false;
     const std::optional<CursorPos> pointer = streams->frames().pointer();
@@ -386,7 +387,7 @@ ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t
     // Where no shared monitor sees the pointer, no place is the pointer's: a caller that
     // kept an older position gets nothing rather than the colour of a place the pointer
     // left.
-    const PipeWireScreens* streams = screens();
+    const PipeWireConnection* streams = connection();
     if (dc != desktopContext || !streams || !streams->frames().pointer())
         return invalidColor;
     return streams->frames().pixelAt(x, y);

@@ -71,8 +71,8 @@ public:
     bool tellsChanges() const override { return true; }
     void watchChanges(bool watched) override;
 
-    // The streams being read, for tests and benchmarks; nothing while none are.
-    const PipeWireScreens* screens() const;
+    // The connection whose streams are read, for tests and benchmarks; nothing while none are.
+    const PipeWireConnection* connection() const;
     CastState state() const { return state_; }
 
 private:

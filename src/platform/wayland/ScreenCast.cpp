@@ -17,7 +17,7 @@ ScreenCast::~ScreenCast() {
     if (pictureSource_)
         g_source_remove(pictureSource_);
     // The streams go before the session that shares them.
-    screens_.reset();
+    connection_.reset();
     portal_.reset();
 }
 
@@ -26,13 +26,13 @@ void ScreenCast::start(GtkWindow* parent) {
 }
 
 void ScreenCast::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
-    screens_ = std::make_unique<PipeWireScreens>(
+    connection_ = std::make_unique<PipeWireConnection>(
         remoteFd, monitors,
-        PipeWireScreens::Events{[this](StreamsEnd why) { events_.ended(*this, why, {}); },
-                                [this] { events_.changed(*this); }},
+        PipeWireConnection::Events{[this](StreamsEnd why) { events_.ended(*this, why, {}); },
+                                   [this] { events_.changed(*this); }},
         maxFramesPerSecond_);
-    if (!screens_->connected()) {
-        screens_.reset();
+    if (!connection_->connected()) {
+        connection_.reset();
         // PipeWire's side failed, not the choice: it is kept.
         events_.failed(*this, ScreenCastFailure::Failed,
                        "PipeWire could not be reached through the portal's remote", false);
@@ -40,7 +40,7 @@ void ScreenCast::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
     }
     for (const SharedMonitor& monitor : monitors)
         places_.push_back(monitor.place);
-    screens_->setActive(watched_);
+    connection_->setActive(watched_);
     armPictureWait();
     events_.granted(*this);
 }
@@ -58,14 +58,14 @@ void ScreenCast::setWatched(bool watched) {
     watched_ = watched;
     // A still stream costs the compositor nothing; a paused one costs nobody anything,
     // and what it kept is not read once it resumes.
-    if (screens_)
-        screens_->setActive(watched);
+    if (connection_)
+        connection_->setActive(watched);
     armPictureWait();
 }
 
 void ScreenCast::armPictureWait() {
     // Counted while the reading runs: a locked program asks for no frames.
-    if (!watched_ || !screens_ || screens_->pictureCame() || pictureWaited_ || pictureSource_)
+    if (!watched_ || !connection_ || connection_->pictureCame() || pictureWaited_ || pictureSource_)
         return;
     pictureSource_ = g_timeout_add(pictureWaitSeconds * 1000, checkPicture, this);
 }
@@ -73,7 +73,7 @@ void ScreenCast::armPictureWait() {
 gboolean ScreenCast::checkPicture(gpointer data) {
     auto* self = static_cast<ScreenCast*>(data);
     self->pictureSource_ = 0;
-    if (!self->screens_ || self->screens_->pictureCame())
+    if (!self->connection_ || self->connection_->pictureCame())
         return G_SOURCE_REMOVE;
     if (!self->watched_)
         return G_SOURCE_REMOVE;

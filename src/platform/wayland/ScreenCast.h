@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/PipeWireConnection.h"
 #include "platform/wayland/ScreenCastPortal.h"
 
 #include <glib.h>
@@ -52,8 +52,8 @@ public:
     // Streams are paused while not watched, and the picture is waited for only while watched.
     void setWatched(bool watched);
 
-    // The streams once granted, else nothing.
-    const PipeWireScreens* screens() const { return screens_.get(); }
+    // The connection and its streams once granted, else nothing.
+    const PipeWireConnection* connection() const { return connection_.get(); }
     // Where the shared monitors lie; empty before the grant.
     const std::vector<StreamPlace>& sharedPlaces() const { return places_; }
     bool askedWithoutChoice() const { return !useToken_; }
@@ -69,7 +69,7 @@ private:
     int maxFramesPerSecond_;
     Events events_;
     std::unique_ptr<ScreenCastPortal> portal_;
-    std::unique_ptr<PipeWireScreens> screens_;
+    std::unique_ptr<PipeWireConnection> connection_;
     std::vector<StreamPlace> places_;
     bool watched_ = false;
     bool pictureWaited_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/PipeWireConnection.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>

@@ -34,7 +34,7 @@ enum class StreamsEnd {
 // Each keeps its newest full frame (the one before goes back to the compositor when a
 // new one arrives; nothing is copied) and the pointer's position from the buffers'
 // cursor metadata.
-class PipeWireScreens {
+class PipeWireConnection {
 public:
     // At most this many frames a second are asked of the compositor: a still screen costs
     // nothing either way, and a changing one costs a frame each.
@@ -49,11 +49,11 @@ public:
     };
 
     // Takes the remote's fd.
-    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
-                    int maxFramesPerSecond = defaultMaxFramesPerSecond);
-    ~PipeWireScreens();
-    PipeWireScreens(const PipeWireScreens&) = delete;
-    PipeWireScreens& operator=(const PipeWireScreens&) = delete;
+    PipeWireConnection(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
+                       int maxFramesPerSecond = defaultMaxFramesPerSecond);
+    ~PipeWireConnection();
+    PipeWireConnection(const PipeWireConnection&) = delete;
+    PipeWireConnection& operator=(const PipeWireConnection&) = delete;
 
     // False when the remote could not be reached or a stream could not connect; `ended`
     // is not called for that.

@@ -1,4 +1,4 @@
-#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/PipeWireConnection.h"
 
 #include "platform/wayland/FrameNudge.h"
 #include "platform/wayland/HeldBuffer.h"
@@ -20,8 +20,8 @@
 
 namespace zorbinka::wayland {
 
-struct PipeWireScreens::CoreListener {
-    PipeWireScreens* owner;
+struct PipeWireConnection::CoreListener {
+    PipeWireConnection* owner;
     spa_hook hook{};
     pw_registry* registry = nullptr;
     spa_hook registryHook{};
@@ -29,9 +29,9 @@ struct PipeWireScreens::CoreListener {
 
 // One monitor's stream: it connects with the formats the program reads, keeps the newest
 // full frame and gives the one before back, and tells the frames where the pointer is.
-class PipeWireScreens::MonitorStream {
+class PipeWireConnection::MonitorStream {
 public:
-    MonitorStream(PipeWireScreens& owner, pw_core* core, std::size_t index, std::uint32_t node,
+    MonitorStream(PipeWireConnection& owner, pw_core* core, std::size_t index, std::uint32_t node,
                   int maxFramesPerSecond)
         : owner_(owner), index_(index),
           held_([this](pw_buffer* buffer) { pw_stream_queue_buffer(stream_, buffer); }),
@@ -182,7 +182,7 @@ private:
                        order_);
     }
 
-    PipeWireScreens& owner_;
+    PipeWireConnection& owner_;
     std::size_t index_;
     pw_stream* stream_ = nullptr;
     spa_hook listener_{};
@@ -197,8 +197,8 @@ private:
     FrameNudge nudge_;
 };
 
-PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
-                                 int maxFramesPerSecond)
+PipeWireConnection::PipeWireConnection(int remoteFd, const std::vector<SharedMonitor>& monitors,
+                                       Events events, int maxFramesPerSecond)
     : events_(std::move(events)) {
     if (!connect(remoteFd))
         return;
@@ -209,7 +209,7 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
         addStream(monitor, maxFramesPerSecond);
 }
 
-bool PipeWireScreens::connect(int remoteFd) {
+bool PipeWireConnection::connect(int remoteFd) {
     // The context starts PipeWire's data-loop thread; the streams' events come on the
     // main loop all the same, through the loop source.
     context_ = pw_context_new(loop_.loop(), nullptr, 0);
@@ -221,7 +221,7 @@ bool PipeWireScreens::connect(int remoteFd) {
     return core_ != nullptr;
 }
 
-void PipeWireScreens::hearTheRemoteGo() {
+void PipeWireConnection::hearTheRemoteGo() {
     static const pw_core_events coreEvents = [] {
         pw_core_events e{};
         e.version = PW_VERSION_CORE_EVENTS;
@@ -235,7 +235,7 @@ void PipeWireScreens::hearTheRemoteGo() {
     pw_core_add_listener(core_, &coreListener_->hook, &coreEvents, coreListener_.get());
 }
 
-void PipeWireScreens::hearNodesGo() {
+void PipeWireConnection::hearNodesGo() {
     // A monitor's node going away is that monitor leaving the cast (a stream whose node is
     // gone only idles, it never fails); all of them going is the compositor ending it.
     static const pw_registry_events registryEvents = [] {
@@ -252,7 +252,7 @@ void PipeWireScreens::hearNodesGo() {
                                  coreListener_.get());
 }
 
-void PipeWireScreens::addStream(const SharedMonitor& monitor, int maxFramesPerSecond) {
+void PipeWireConnection::addStream(const SharedMonitor& monitor, int maxFramesPerSecond) {
     nodes_.push_back(monitor.node);
     const std::size_t index = frames_.addStream(monitor.place);
     streams_.push_back(
@@ -260,7 +260,7 @@ void PipeWireScreens::addStream(const SharedMonitor& monitor, int maxFramesPerSe
     streamsConnected_ = streamsConnected_ && streams_.back()->connected();
 }
 
-PipeWireScreens::~PipeWireScreens() {
+PipeWireConnection::~PipeWireConnection() {
     if (endIdle_)
         g_source_remove(endIdle_);
     streams_.clear();
@@ -277,7 +277,7 @@ PipeWireScreens::~PipeWireScreens() {
         pw_context_destroy(context_);
 }
 
-void PipeWireScreens::setActive(bool active) {
+void PipeWireConnection::setActive(bool active) {
     if (active == active_)
         return;
     active_ = active;
@@ -285,7 +285,7 @@ void PipeWireScreens::setActive(bool active) {
         stream->setActive(active);
 }
 
-void PipeWireScreens::nodeRemoved(std::uint32_t node) {
+void PipeWireConnection::nodeRemoved(std::uint32_t node) {
     bool ours = false, anyLeft = false;
     for (std::size_t i = 0; i < streams_.size(); ++i) {
         if (nodes_[i] == node && !streams_[i]->gone()) {
@@ -298,7 +298,7 @@ void PipeWireScreens::nodeRemoved(std::uint32_t node) {
         streamsEnded(StreamsEnd::MonitorsGone);
 }
 
-void PipeWireScreens::streamsEnded(StreamsEnd why) {
+void PipeWireConnection::streamsEnded(StreamsEnd why) {
     if (endReported_)
         return;
     endReported_ = true;
@@ -306,7 +306,7 @@ void PipeWireScreens::streamsEnded(StreamsEnd why) {
     // Told from an idle callback, so whoever is told may tear these streams down.
     endIdle_ = g_idle_add(
         [](gpointer data) -> gboolean {
-            auto* self = static_cast<PipeWireScreens*>(data);
+            auto* self = static_cast<PipeWireConnection*>(data);
             self->endIdle_ = 0;
             if (self->events_.ended)
                 self->events_.ended(self->endedWhy_);
