@@ -51,7 +51,10 @@ void ScreenCast::portalFailed(ScreenCastFailure failure, const std::string& deta
         events_.ended(*this, std::nullopt, detail);
         return;
     }
-    events_.failed(*this, failure, detail, failure == ScreenCastFailure::Failed && portal_->sentToken());
+    // Only the portal turning down the start itself says the saved choice is worth nothing.
+    events_.failed(*this, failure, detail,
+                   failure == ScreenCastFailure::Failed && portal_->sentToken() &&
+                       !portal_->startSucceeded());
 }
 
 void ScreenCast::setWatched(bool watched) {
