@@ -773,8 +773,10 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
     ASSERT_TRUE(read) << program->errorOutput();
     ASSERT_TRUE(reopened) << program->errorOutput();
     // The line is told the reopening's pause (half a second) before the cast is asked for.
+    // The portal's start with the saved choice and a new mutter stream's first second
+    // without frames take most of the time allowed.
     const Clock::time_point from = std::max(*reopened + 500ms, lastAnswer_.value_or(*reopened));
-    EXPECT_LE(Clock::now() - from, 2s)
+    EXPECT_LE(Clock::now() - from, 3s)
         << "reopened, or answered, long before the reading; " << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
