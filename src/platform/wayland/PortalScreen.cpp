@@ -59,28 +59,6 @@ int maxFramesPerSecond() {
 
 } // namespace
 
-const char* nameOf(CastState state) {
-    switch (state) {
-    case CastState::NotAsked:
-        return "not asked";
-    case CastState::AwaitingWindow:
-        return "awaiting the window";
-    case CastState::Asking:
-        return "asking";
-    case CastState::Reading:
-        return "reading";
-    case CastState::Offering:
-        return "offering";
-    case CastState::Settling:
-        return "settling";
-    case CastState::Reopening:
-        return "reopening";
-    case CastState::Failed:
-        break;
-    }
-    return "failed";
-}
-
 PortalScreen::PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath)
     : toolkit_(toolkit), tokenPath_(std::move(tokenPath)),
       evidence_(std::make_unique<CastEndEvidence>(gdk_display_get_default(), [this] { monitorAdded(); })) {}

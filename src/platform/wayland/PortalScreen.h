@@ -39,8 +39,6 @@ enum class CastState {
     Failed,
 };
 
-const char* nameOf(CastState state);
-
 // The screen read in a Wayland session, where no client may read other windows: the
 // pointer and the pixels come from the desktop's screen cast portal, whose streams give
 // every monitor's frames with the pointer's position. A cast the desktop ends by itself
