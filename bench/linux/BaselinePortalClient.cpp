@@ -11,7 +11,7 @@
 // way as well, in the bare GTK picker's window (a swatch and nine fields, on XWayland),
 // updated whenever the colour changes: what showing a reading costs the compositor.
 
-#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/PipeWireConnection.h"
 #include "platform/wayland/RestoreToken.h"
 #include "platform/wayland/ScreenCastPortal.h"
 
@@ -84,16 +84,16 @@ int main(int argc, char** argv) {
         picker = std::make_unique<Picker>();
         picker->create();
     }
-    const int maxFps = argc > 1 ? std::atoi(argv[1]) : PipeWireScreens::defaultMaxFramesPerSecond;
+    const int maxFps = argc > 1 ? std::atoi(argv[1]) : PipeWireConnection::defaultMaxFramesPerSecond;
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    std::unique_ptr<PipeWireScreens> screens;
+    std::unique_ptr<PipeWireConnection> screens;
     int exitCode = 0;
     ScreenCastPortal portal(
         restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()),
         ScreenCastPortal::Events{
             [&](int fd, std::vector<SharedMonitor> monitors) {
-                screens = std::make_unique<PipeWireScreens>(
-                    fd, monitors, PipeWireScreens::Events{[&](StreamsEnd) { g_main_loop_quit(loop); }, {}},
+                screens = std::make_unique<PipeWireConnection>(
+                    fd, monitors, PipeWireConnection::Events{[&](StreamsEnd) { g_main_loop_quit(loop); }, {}},
                     maxFps);
                 std::puts("granted");
                 std::fflush(stdout);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     portal.start(nullptr);
 
     struct Tick {
-        std::unique_ptr<PipeWireScreens>* screens;
+        std::unique_ptr<PipeWireConnection>* screens;
         Picker* picker;
         ColorValue last = invalidColor;
     } tick{&screens, picker.get()};

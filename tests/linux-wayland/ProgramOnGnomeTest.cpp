@@ -19,7 +19,12 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace zorbinka::linux_wayland {
@@ -39,6 +44,9 @@ public:
 
 // A portal start, a first frame and XWayland's windows take longer than an X11 start.
 constexpr auto readingTimeout = 15s;
+// A change on a cast that runs shows at once (a few tens of milliseconds); this is about
+// fifty times that, so a change shown only after some unrelated frame fails.
+constexpr auto changeTimeout = 1s;
 
 // The two monitors' boards, the input, and a state folder of the suite's own: the cases
 // run in order, and a later one relies on the restore token an earlier one left.
@@ -55,10 +63,13 @@ protected:
         delete bus_;
     }
 
-    void SetUp() override {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(showBoards(2)); }
+
+    // A board on each of the session's monitors, and the pointer on the first.
+    void showBoards(int monitors) {
         ASSERT_TRUE(input_->started()) << input_->failure();
-        ASSERT_EQ(input_->monitors().size(), 2u) << "the session is started with two monitors";
-        for (int monitor = 0; monitor < 2; ++monitor) {
+        ASSERT_EQ(input_->monitors().size(), std::size_t(monitors)) << "the session's monitors";
+        for (int monitor = 0; monitor < monitors; ++monitor) {
             boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
             ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
         }
@@ -77,9 +88,9 @@ protected:
 
     // After the monitors' layout changed: the input that records each monitor is made anew,
     // and the boards are found where their monitors went.
-    void findTheMonitorsAgain() {
+    void findTheMonitorsAgain(int monitors = 2) {
         ASSERT_NO_FATAL_FAILURE(remakeInput());
-        for (int monitor = 0; monitor < 2; ++monitor) {
+        for (int monitor = 0; monitor < monitors; ++monitor) {
             boards_[monitor] = std::make_unique<WaylandBoard>(monitor);
             ASSERT_TRUE(boards_[monitor]->shown()) << boards_[monitor]->transcript();
         }
@@ -137,7 +148,7 @@ protected:
     // Waits for a repaint under the still pointer to show in the view.
     Reading readingAfterRepaint(Ui& ui, View view, WaylandBoard& board, Patch patch, Patch repainted) {
         EXPECT_TRUE(board.paint(patch, patchRgb(repainted)));
-        return eventually([&] { return ui.reading(view); }, expectedReading(repainted), readingTimeout);
+        return eventually([&] { return ui.reading(view); }, expectedReading(repainted), changeTimeout);
     }
 
     // Gives the view the keyboard, as a click into its #HTML field does, once the field is
@@ -161,7 +172,7 @@ protected:
         }
         ASSERT_TRUE(active) << attempts << "board 0:\n"
                             << boards_[0]->transcript() << "board 1:\n"
-                            << boards_[1]->transcript();
+                            << (boards_[1] ? boards_[1]->transcript() : "none");
     }
 
     // Leaves the pointer at the point and tells whether the board there sees it, that is
@@ -170,6 +181,8 @@ protected:
     // above the board, not a board slow to tell.
     bool boardSeesThePointerAt(Ui& ui, Point point) {
         for (int monitor = 0; monitor < 2; ++monitor) {
+            if (!boards_[monitor])
+                continue;
             WaylandBoard& board = *boards_[monitor];
             const linux_e2e::Rect area = board.area();
             if (!area.contains(point))
@@ -213,12 +226,11 @@ TEST_F(ProgramOnGnome, TheFirstStartAsksOnceAndTheFieldsFollowThePointerOnEveryM
     const Patch firstMonitorPatch = clearPatch(ui, 0);
     EXPECT_EQ(readingAt(ui, View::Standard, 0, firstMonitorPatch), expectedReading(firstMonitorPatch));
 
-    // A repaint under the still pointer is followed.
+    // A repaint under the still pointer is shown within a second: nothing waits for an
+    // unrelated frame.
     const Patch repainted = firstMonitorPatch == GreenPatch ? RedPatch : GreenPatch;
-    ASSERT_TRUE(boards_[0]->paint(firstMonitorPatch, patchRgb(repainted)));
-    EXPECT_EQ(
-        eventually([&] { return ui.reading(View::Standard); }, expectedReading(repainted), readingTimeout),
-        expectedReading(repainted));
+    EXPECT_EQ(readingAfterRepaint(ui, View::Standard, *boards_[0], firstMonitorPatch, repainted),
+              expectedReading(repainted));
 
     // F5 freezes the fields and pauses the streams; F6 follows again.
     focus(ui, View::Standard);
@@ -513,9 +525,10 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     // would be seen.
     EXPECT_TRUE(linux_e2e::holdsFor([&] { return messagesShown(ui, message) == 1; }, 6s));
 
+    // The frames come every 50 ms from now.
     cast.sendFrames(patchRgb(MidPatch));
     EXPECT_EQ(
-        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), 2 * changeTimeout),
         expectedReading(MidPatch))
         << program->errorOutput();
     EXPECT_EQ(messagesShown(ui, message), 1);
@@ -524,6 +537,136 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
     EXPECT_TRUE(program->running());
 
     // The desktop's own backend serves the cases after this one.
+    program.reset();
+    EXPECT_TRUE(cast.handBack());
+}
+
+// The desktop takes the cast's monitors at once when they move, and tells of the
+// session's end only later, after the program judged the end and before or after it
+// opened a new cast: that late word of the replaced cast changes nothing. One new grant,
+// no message, and the new cast reads on.
+TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
+    state_->clear();
+    SilentScreenCast cast(1280, 800, {200, 150});
+    ASSERT_TRUE(cast.started()) << cast.failure();
+    cast.sendFrames(patchRgb(MidPatch));
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        expectedReading(MidPatch))
+        << program->errorOutput();
+    ASSERT_EQ(cast.grants(), 1);
+
+    // The desktop's doing: the monitor the cast shares moves, and the cast's monitor goes.
+    ASSERT_TRUE(swapMonitorPlaces(*bus_));
+    ASSERT_TRUE(cast.endCasts(900ms, SilentScreenCast::Ending::CastsOnly)) << program->errorOutput();
+    cast.sendFrames(patchRgb(BluePatch));
+    EXPECT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
+        expectedReading(BluePatch))
+        << program->errorOutput();
+    // Long past the late word and any reopening it could have caused.
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return cast.grants() == 2; }, 4s))
+        << cast.grants() << " grants; " << program->errorOutput();
+    cast.sendFrames(patchRgb(WhitePatch));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 2s),
+              expectedReading(WhitePatch))
+        << "the new cast is read on; " << program->errorOutput();
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+    const std::string output = program->errorOutput();
+    const std::size_t reopened = output.find("opening it again");
+    EXPECT_NE(reopened, std::string::npos) << output;
+    EXPECT_EQ(output.find("opening it again", reopened + 1), std::string::npos) << output;
+    EXPECT_TRUE(program->running());
+
+    program.reset();
+    EXPECT_TRUE(cast.handBack());
+    // The cases after this one find the layout they began with.
+    ASSERT_TRUE(swapMonitorPlaces(*bus_));
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
+}
+
+// What the program holds, counted from outside: its open descriptors, its threads, and
+// the PipeWire objects that name its process (its connections and their streams).
+struct Holdings {
+    int descriptors = 0, threads = 0, pipewireObjects = 0;
+};
+
+Holdings holdingsOf(pid_t pid) {
+    Holdings held;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(proc + "/fd"))
+        ++held.descriptors;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(proc + "/task"))
+        ++held.threads;
+    FILE* dump = popen("pw-dump 2>/dev/null", "r");
+    if (dump) {
+        std::string json;
+        char chunk[4096];
+        while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, dump))
+            json.append(chunk, read);
+        pclose(dump);
+        // Its clients name its process; the objects a client made (its streams' nodes and
+        // ports) name the client.
+        const std::string mark = "\"application.process.id\": " + std::to_string(pid);
+        for (std::size_t at = json.find(mark); at != std::string::npos; at = json.find(mark, at + 1)) {
+            ++held.pipewireObjects;
+            const std::size_t idAt = json.rfind("\n    \"id\": ", at);
+            if (idAt == std::string::npos)
+                continue;
+            const std::string client =
+                "\"client.id\": " + std::to_string(std::atoi(json.c_str() + idAt + 11));
+            for (std::size_t made = json.find(client); made != std::string::npos;
+                 made = json.find(client, made + 1))
+                ++held.pipewireObjects;
+        }
+    }
+    return held;
+}
+
+// The Wayland soak: twenty casts ended by the desktop and opened again leave the program
+// holding what it held after the first. The figures are printed.
+TEST_F(ProgramOnGnome, TwentyReopeningsLeaveNoDescriptorThreadOrPipeWireObjectBehind) {
+    state_->clear();
+    SilentScreenCast cast(1280, 800, {200, 150});
+    ASSERT_TRUE(cast.started()) << cast.failure();
+    cast.sendFrames(patchRgb(MidPatch));
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(
+        eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch), readingTimeout),
+        expectedReading(MidPatch))
+        << program->errorOutput();
+    constexpr int reopenings = 20;
+    std::optional<Holdings> first;
+    for (int reopening = 1; reopening <= reopenings; ++reopening) {
+        SCOPED_TRACE(reopening);
+        const Patch shown = reopening % 2 ? BluePatch : WhitePatch;
+        ASSERT_TRUE(cast.endCasts(100ms, SilentScreenCast::Ending::BackendRestarts))
+            << program->errorOutput();
+        cast.sendFrames(patchRgb(shown));
+        ASSERT_TRUE(linux_e2e::pollUntil([&] { return cast.grants() == reopening + 1; }, 15s))
+            << program->errorOutput();
+        ASSERT_EQ(
+            eventually([&] { return ui.reading(View::Standard); }, expectedReading(shown), readingTimeout),
+            expectedReading(shown))
+            << program->errorOutput();
+        // The replaced cast goes from the main loop, and PipeWire forgets its objects a
+        // moment after.
+        std::this_thread::sleep_for(1s);
+        const Holdings now = holdingsOf(program->id());
+        std::printf("soak: reopening %2d: %d descriptors, %d threads, %d PipeWire objects\n", reopening,
+                    now.descriptors, now.threads, now.pipewireObjects);
+        if (!first)
+            first = now;
+    }
+    const Holdings last = holdingsOf(program->id());
+    EXPECT_LE(last.descriptors, first->descriptors);
+    EXPECT_LE(last.threads, first->threads);
+    EXPECT_LE(last.pipewireObjects, first->pipewireObjects);
+    EXPECT_GT(first->pipewireObjects, 0) << "the program's PipeWire objects are not found";
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
     program.reset();
     EXPECT_TRUE(cast.handBack());
 }
@@ -559,6 +702,120 @@ TEST_F(ProgramOnGnome, ACastThatFailsAsItStartsIsAskedForOnceMoreSilently) {
         program.reset();
         EXPECT_TRUE(cast.handBack());
     }
+}
+
+// A session that begins with one monitor, as a laptop's does, for what changes when a
+// second one comes and goes. Its cases run in a session of their own.
+class ProgramOnOneGnomeMonitor : public ProgramOnGnome {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(showBoards(1)); }
+
+    // Answers the desktop's dialog, sharing every monitor, whenever it is open; the time
+    // of the last answer.
+    std::optional<Clock::time_point> answerAnyDialog() {
+        PortalDialog dialog(*bus_);
+        if (dialog.isOpen() && dialog.waitFor(1s) && dialog.selectAllMonitors() && dialog.share())
+            lastAnswer_ = Clock::now();
+        return lastAnswer_;
+    }
+
+    std::optional<Clock::time_point> lastAnswer_;
+};
+
+// The new monitor is read once it is shared, and the first one once the new one goes;
+// each within moments of the desktop's answer, not after an unrelated frame or a wait.
+TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceSharedAndTheFirstOnceItGoes) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+    const Patch first = clearPatch(ui, 0);
+    ASSERT_EQ(readingAt(ui, View::Standard, 0, first), expectedReading(first)) << program->errorOutput();
+
+    VirtualMonitor plugged(*bus_, 1024, 768);
+    ASSERT_TRUE(plugged.plugged()) << plugged.failure();
+    ASSERT_NO_FATAL_FAILURE(remakeInput());
+    WaylandBoard second(1);
+    ASSERT_TRUE(second.shown()) << second.transcript();
+    PortalDialog offer(*bus_);
+    ASSERT_TRUE(offer.waitFor(20s)) << program->errorOutput();
+    EXPECT_EQ(offer.monitorCount(), 2);
+    ASSERT_TRUE(input_->moveTo(second.centreOf(WhitePatch)));
+    ASSERT_TRUE(offer.selectAllMonitors());
+    ASSERT_TRUE(offer.share());
+    // The dialog goes as the portal grants the cast.
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return !offer.isOpen(); }, 5s));
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 2s),
+              expectedReading(WhitePatch))
+        << "within 2 s of the grant; " << program->errorOutput();
+
+    // Unplugged: the cast is opened again, the desktop may ask, and the first monitor is
+    // read within moments of the reopening (or of the answer, when it asks).
+    const std::size_t printed = program->errorOutput().size();
+    ASSERT_TRUE(plugged.unplug());
+    ASSERT_NO_FATAL_FAILURE(findTheMonitorsAgain(1));
+    const Patch patch = clearPatch(ui, 0);
+    const Patch repainted = patch == RedPatch ? GreenPatch : RedPatch;
+    ASSERT_TRUE(input_->moveTo(boards_[0]->centreOf(patch)));
+    ASSERT_TRUE(boards_[0]->paint(patch, patchRgb(repainted)));
+    std::optional<Clock::time_point> reopened;
+    const bool read = linux_e2e::pollUntil(
+        [&] {
+            answerAnyDialog();
+            if (!reopened && program->errorOutput().find("opening it again", printed) != std::string::npos)
+                reopened = Clock::now();
+            return ui.reading(View::Standard) == expectedReading(repainted);
+        },
+        30s);
+    ASSERT_TRUE(read) << program->errorOutput();
+    ASSERT_TRUE(reopened) << program->errorOutput();
+    // The line is told the reopening's pause (half a second) before the cast is asked for.
+    // The portal's start with the saved choice and a new mutter stream's first second
+    // without frames take most of the time allowed.
+    const Clock::time_point from = std::max(*reopened + 500ms, lastAnswer_.value_or(*reopened));
+    EXPECT_LE(Clock::now() - from, 3s)
+        << "reopened, or answered, long before the reading; " << program->errorOutput();
+    EXPECT_TRUE(program->running());
+    EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
+}
+
+// A monitor the user declined to share stays out: it is not offered again when it comes
+// back, and its changes are not the desktop ending the cast, so the user's own stop right
+// after one is told and never overridden.
+TEST_F(ProgramOnOneGnomeMonitor, ADeclinedMonitorIsNotOfferedAgainAndTheUsersStopIsTold) {
+    state_->clear();
+    auto program = startProgram();
+    Ui ui(program->id());
+    PortalDialog dialog(*bus_);
+    ASSERT_TRUE(dialog.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(dialog.selectAllMonitors());
+    ASSERT_TRUE(dialog.share());
+    const Patch first = clearPatch(ui, 0);
+    ASSERT_EQ(readingAt(ui, View::Standard, 0, first), expectedReading(first)) << program->errorOutput();
+
+    auto plugged = std::make_unique<VirtualMonitor>(*bus_, 1024, 768);
+    ASSERT_TRUE(plugged->plugged()) << plugged->failure();
+    PortalDialog offer(*bus_);
+    ASSERT_TRUE(offer.waitFor(20s)) << program->errorOutput();
+    ASSERT_TRUE(offer.cancel());
+    ASSERT_TRUE(linux_e2e::pollUntil([&] { return !offer.isOpen(); }, 5s));
+
+    // Back again, as a monitor that slept: nothing is asked.
+    ASSERT_TRUE(plugged->unplug());
+    plugged = std::make_unique<VirtualMonitor>(*bus_, 1024, 768);
+    ASSERT_TRUE(plugged->plugged()) << plugged->failure();
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !offer.isOpen(); }, 5s)) << program->errorOutput();
+
+    // The unshared monitor changes, and the user stops the sharing within a second.
+    ASSERT_TRUE(plugged->changeMode(800, 600));
+    ASSERT_GE(stopSharingFromTheDesktop(*bus_), 1);
+    EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky bylo ukončeno")) << program->errorOutput();
+    EXPECT_TRUE(linux_e2e::holdsFor([&] { return !offer.isOpen(); }, 3s));
+    EXPECT_EQ(program->errorOutput().find("opening it again"), std::string::npos) << program->errorOutput();
+    EXPECT_TRUE(program->running());
 }
 
 } // namespace

@@ -335,7 +335,62 @@ std::optional<Clock::time_point> SilentScreenCast::lastGrant() const {
 }
 
 void SilentScreenCast::sendFrames(board::Rgb colour) {
+    std::lock_guard lock(mutex_);
+    colour_ = colour;
     source_->sendFrames(colour);
+}
+
+std::optional<std::uint32_t> SilentScreenCast::currentNode() {
+    std::lock_guard lock(mutex_);
+    return source_ ? source_->nodeId(std::chrono::seconds(0)) : std::nullopt;
+}
+
+bool SilentScreenCast::restartName() {
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                    "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", backendName),
+                                    G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply)
+        g_variant_unref(reply);
+    return takeName();
+}
+
+bool SilentScreenCast::endCasts(std::chrono::milliseconds closedAfter, Ending how) {
+    auto fresh = std::make_unique<Source>(width_, height_, pointer_);
+    if (!fresh->nodeId(std::chrono::seconds(10)))
+        return false;
+    std::vector<std::string> closing;
+    std::unique_ptr<Source> old;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [path, object] : sessions_)
+            closing.push_back(path);
+        if (colour_)
+            fresh->sendFrames(*colour_);
+        old = std::move(source_);
+        source_ = std::move(fresh);
+    }
+    old.reset();
+    if (how == Ending::BackendRestarts && !restartName())
+        return false;
+    // The sessions' end is told from the bus's own thread, once the time has passed.
+    struct Late {
+        SilentScreenCast* self;
+        std::vector<std::string> paths;
+    };
+    GSource* timer = g_timeout_source_new(static_cast<guint>(closedAfter.count()));
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+            auto* late = static_cast<Late*>(data);
+            for (const std::string& path : late->paths)
+                late->self->closeSession(path, true);
+            return G_SOURCE_REMOVE;
+        },
+        new Late{this, std::move(closing)}, [](gpointer data) { delete static_cast<Late*>(data); });
+    g_source_attach(timer, context_);
+    g_source_unref(timer);
+    return true;
 }
 
 bool SilentScreenCast::takeName() {
@@ -475,7 +530,7 @@ void SilentScreenCast::onMethod(GDBusConnection*, const gchar*, const gchar* pat
                                                    "the backend went away before it answered");
         return;
     }
-    const std::optional<std::uint32_t> node = self->source_->nodeId(std::chrono::seconds(0));
+    const std::optional<std::uint32_t> node = self->currentNode();
     GVariantBuilder stream;
     g_variant_builder_init(&stream, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&stream, "{sv}", "position", g_variant_new("(ii)", 0, 0));

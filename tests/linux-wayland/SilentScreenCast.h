@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zorbinka::linux_wayland {
 
@@ -51,6 +52,13 @@ public:
     // From now on every buffer is a full frame of this colour.
     void sendFrames(board::Rgb colour);
 
+    // Ends its casts as the desktop does: the shared monitor's node goes at once (a new
+    // one serves the next cast), and the portal is told the old sessions closed
+    // `closedAfter` later. As a backend that restarts, the name also leaves the bus and
+    // is taken again. True once the new node is up (and the name held again).
+    enum class Ending { CastsOnly, BackendRestarts };
+    bool endCasts(std::chrono::milliseconds closedAfter, Ending how);
+
     // Closes the sessions still open, gives the name back and starts the real backend.
     // True once the real backend owns the name again.
     bool handBack();
@@ -59,6 +67,10 @@ private:
     struct Source;
 
     bool takeName();
+    // Gives the name up and takes it again, as a backend that restarts.
+    bool restartName();
+    // The node the next cast shares; nothing while there is none.
+    std::optional<std::uint32_t> currentNode();
     // The backend name's owner; empty when none.
     std::string backendOwner() const;
     void runBus();
@@ -86,6 +98,7 @@ private:
     std::atomic<int> failingStarts_{0};
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> lastGrant_;
+    std::optional<board::Rgb> colour_;
     // The sessions' objects by path.
     std::map<std::string, guint> sessions_;
 };

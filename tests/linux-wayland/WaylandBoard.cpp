@@ -109,8 +109,8 @@ void WaylandBoard::readOutput() {
     changed_.notify_all();
 }
 
-bool WaylandBoard::waitForLine(const std::function<bool(const std::string&)>& match,
-                               Clock::duration timeout, std::size_t skipped) {
+bool WaylandBoard::waitForLine(const std::function<bool(const std::string&)>& match, Clock::duration timeout,
+                               std::size_t skipped) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] {
         for (std::size_t i = skipped; i < lines_.size(); ++i)

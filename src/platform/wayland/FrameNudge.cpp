@@ -10,6 +10,7 @@ FrameNudge::~FrameNudge() {
 
 void FrameNudge::pointerMoved() {
     frameCurrent_ = false;
+    nudges_ = 0;
     if (checkSource_)
         g_source_remove(checkSource_);
     checkSource_ = 0;
@@ -18,7 +19,7 @@ void FrameNudge::pointerMoved() {
 void FrameNudge::checkLater() {
     if (frameCurrent_ || checkSource_ || nudges_ >= maxNudges)
         return;
-    checkSource_ = g_timeout_add(frameWaitMs, check, this);
+    checkSource_ = g_timeout_add(nudges_ < quickNudges ? frameWaitMs : slowFrameWaitMs, check, this);
 }
 
 gboolean FrameNudge::check(gpointer data) {

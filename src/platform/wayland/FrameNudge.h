@@ -24,12 +24,18 @@ public:
         std::function<void(bool)> setActive;
     };
 
-    // A full frame is waited for this long before the stream is asked again.
+    // A full frame is waited for this long before the stream is asked again, and a little
+    // longer after each nudge. A stream mutter 43 has just started sends no frame for a
+    // second or more, whatever it is asked: the nudges go on past that, so the first
+    // frame comes soon after the compositor can send it.
     static constexpr guint frameWaitMs = 250;
+    static constexpr int quickNudges = 1;
+    static constexpr guint slowFrameWaitMs = 300;
     // Asking again is a pause of this long.
     static constexpr guint pauseMs = 30;
-    // At most this many times in a row; a full frame starts the count afresh.
-    static constexpr int maxNudges = 3;
+    // At most this many times in a row; a full frame, or the pointer moving again, starts
+    // the count afresh.
+    static constexpr int maxNudges = 8;
 
     explicit FrameNudge(Stream stream) : stream_(std::move(stream)) {}
     ~FrameNudge();
@@ -40,7 +46,7 @@ public:
     void frameOwed() { frameCurrent_ = false; }
     // A pointer-only update moved the pointer: a frame is owed, and it is waited for
     // from now, so a pointer moving over a still screen asks for nothing until it has
-    // been still for the wait.
+    // been still for the wait. The user is there: the stream is asked afresh.
     void pointerMoved();
     void frameCame() {
         frameCurrent_ = true;

@@ -14,9 +14,6 @@ namespace {
 // The one context GetPixel knows: the shared desktop.
 constexpr DeviceContext desktopContext = 1;
 
-// A granted cast that has delivered no picture by then is told of, once. Timed to the
-// millisecond: a timer of whole seconds may fire up to a quarter of a second early.
-constexpr guint pictureWaitSeconds = 5;
 // How often the standard view is looked for before the portal is asked.
 constexpr guint shownCheckMs = 50;
 // How long the signs of one event are gathered before its cause is judged.
@@ -57,130 +54,204 @@ const char* messageFor(ScreenCastFailure failure) {
 int maxFramesPerSecond() {
     const char* value = std::getenv("ZORBINKA_SCREENCAST_MAX_FPS");
     const int wanted = value ? std::atoi(value) : 0;
-    return wanted >= 1 && wanted <= 240 ? wanted : PipeWireScreens::defaultMaxFramesPerSecond;
+    return wanted >= 1 && wanted <= 240 ? wanted : PipeWireConnection::defaultMaxFramesPerSecond;
 }
 
 } // namespace
 
 PortalScreen::PortalScreen(gtk::GtkToolkit& toolkit, std::string tokenPath)
-    : toolkit_(toolkit), tokenPath_(std::move(tokenPath)), portal_(makePortal(true)),
-      signs_(std::make_unique<DesktopSigns>(gdk_display_get_default(), [this] { monitorAdded(); })) {}
+    : toolkit_(toolkit), tokenPath_(std::move(tokenPath)),
+      evidence_(std::make_unique<CastEndEvidence>(gdk_display_get_default(), [this] { monitorAdded(); })) {}
 
 PortalScreen::~PortalScreen() {
-    for (guint source :
-         {askSource_, pictureSource_, failureSource_, settleSource_, reopenSource_, offerSource_})
+    for (guint source : {stateTimer_, retiredSource_, failureSource_})
         if (source)
             g_source_remove(source);
 }
 
-std::unique_ptr<ScreenCastPortal> PortalScreen::makePortal(bool useToken) {
-    // The answers of a cast offered beside the running one go to the offer's handlers;
-    // once the offer has taken the running one's place, its answers are the running one's.
-    auto made = std::make_shared<const ScreenCastPortal*>(nullptr);
-    auto portal = std::make_unique<ScreenCastPortal>(
-        tokenPath_,
-        ScreenCastPortal::Events{[this, made](int fd, std::vector<SharedMonitor> monitors) {
-                                     if (*made == offer_.get())
-                                         offerGranted(fd, std::move(monitors));
-                                     else
-                                         granted(fd, std::move(monitors));
-                                 },
-                                 [this, made](ScreenCastFailure failure, const std::string& detail) {
-                                     if (*made == offer_.get())
-                                         offerFailed(detail);
-                                     else
-                                         portalFailed(failure, detail);
-                                 }},
-        useToken);
-    *made = portal.get();
-    return portal;
+const PipeWireConnection* PortalScreen::connection() const {
+    return current_ && (state_ == CastState::Reading || state_ == CastState::Offering)
+               ? current_->connection()
+               : nullptr;
+}
+
+void PortalScreen::enter(CastState next) {
+    if (stateTimer_)
+        g_source_remove(stateTimer_);
+    stateTimer_ = 0;
+    offerDue_ = false;
+    state_ = next;
+    switch (next) {
+    case CastState::AwaitingWindow:
+        stateTimer_ = g_timeout_add_full(gtk::timerPriority, shownCheckMs, onStateTimer, this, nullptr);
+        break;
+    case CastState::Settling:
+        stateTimer_ = g_timeout_add(settleMs, onStateTimer, this);
+        break;
+    case CastState::Reopening:
+        stateTimer_ = g_timeout_add(reopenDelayMs(reopenAttempts_), onStateTimer, this);
+        break;
+    case CastState::NotAsked:
+    case CastState::Asking:
+    case CastState::Reading:
+    case CastState::Offering:
+    case CastState::Failed:
+        break;
+    }
+}
+
+gboolean PortalScreen::onStateTimer(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    // The window is looked for until it is shown; every other state's timer fires once.
+    if (self->state_ == CastState::AwaitingWindow) {
+        self->askWhenShown();
+        return self->state_ == CastState::AwaitingWindow ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }
+    self->stateTimer_ = 0;
+    self->stateTimerFired();
+    return G_SOURCE_REMOVE;
+}
+
+void PortalScreen::stateTimerFired() {
+    switch (state_) {
+    case CastState::Settling:
+        judgeEnd();
+        break;
+    case CastState::Reopening:
+        reopen();
+        break;
+    case CastState::Reading:
+        offer();
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<ScreenCast> PortalScreen::makeCast(bool useToken) {
+    // Each event names the cast it came from: one no longer current or offered is not
+    // listened to, should anything of it still run before it goes.
+    auto cast = std::make_unique<ScreenCast>(
+        tokenPath_, useToken, maxFramesPerSecond(),
+        ScreenCast::Events{[this](ScreenCast& cast) { castGranted(cast); },
+                           [this](ScreenCast& cast, ScreenCastFailure failure, const std::string& detail,
+                                  bool refused) { castFailed(cast, failure, detail, refused); },
+                           [this](ScreenCast& cast, std::optional<StreamsEnd> why,
+                                  const std::string& detail) { castEnded(cast, why, detail); },
+                           [this](ScreenCast& cast) { castChanged(cast); },
+                           [this](ScreenCast& cast) { noPicture(cast); }});
+    cast->setWatched(watched_);
+    return cast;
+}
+
+void PortalScreen::castChanged(ScreenCast& cast) {
+    if (&cast != current_.get())
+        return;
+    // A cast that shows its picture again is mended: a later end may be mended as well.
+    if (cast.connection() && cast.connection()->pictureCame())
+        reopenAttempts_ = 0;
+    tellChanged();
+}
+
+void PortalScreen::retire(std::unique_ptr<ScreenCast> cast) {
+    if (!cast)
+        return;
+    retired_.push_back(std::move(cast));
+    if (!retiredSource_)
+        retiredSource_ = g_idle_add(dropRetired, this);
+}
+
+gboolean PortalScreen::dropRetired(gpointer data) {
+    auto* self = static_cast<PortalScreen*>(data);
+    self->retiredSource_ = 0;
+    self->retired_.clear();
+    return G_SOURCE_REMOVE;
 }
 
 bool PortalScreen::GetCursorPos(CursorPos& position) {
-    if (!asked_) {
-        asked_ = true;
-        askSource_ = g_timeout_add_full(gtk::timerPriority, shownCheckMs, askWhenShown, this, nullptr);
-    }
-    if (!screens_)
+    if (state_ == CastState::NotAsked)
+        enter(CastState::AwaitingWindow);
+    const PipeWireConnection* streams = connection();
+    if (!streams)
         return false;
-    const std::optional<CursorPos> pointer = screens_->frames().pointer();
+    const std::optional<CursorPos> pointer = streams->frames().pointer();
     if (!pointer)
         return false;
     position = *pointer;
     return true;
 }
 
-gboolean PortalScreen::askWhenShown(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    GtkWindow* window = self->toolkit_.firstWindow();
+void PortalScreen::askWhenShown() {
+    GtkWindow* window = toolkit_.firstWindow();
     if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window)))
-        return G_SOURCE_CONTINUE;
-    self->askSource_ = 0;
-    self->portal_->start(window);
-    return G_SOURCE_REMOVE;
+        return;
+    current_ = makeCast(true);
+    enter(CastState::Asking);
+    current_->start(window);
 }
 
 void PortalScreen::watchChanges(bool watched) {
     watched_ = watched;
-    // A still stream costs the compositor nothing; a paused one costs nobody anything,
-    // and what it kept is not read once it resumes.
-    if (screens_)
-        screens_->setActive(watched);
-    if (watched && screens_ && !screens_->pictureCame() && !pictureTold_ && !pictureSource_)
-        pictureSource_ = g_timeout_add(pictureWaitSeconds * 1000, checkPicture, this);
+    for (ScreenCast* cast : {current_.get(), offer_.get()})
+        if (cast)
+            cast->setWatched(watched);
 }
 
-std::unique_ptr<PipeWireScreens> PortalScreen::receive(int remoteFd,
-                                                       const std::vector<SharedMonitor>& monitors) {
-    return std::make_unique<PipeWireScreens>(
-        remoteFd, monitors,
-        PipeWireScreens::Events{[this](StreamsEnd why) { castEnded(why, {}); },
-                                [this] {
-                                    // A cast that shows its picture again is mended: a later end
-                                    // may be mended as well.
-                                    if (screens_ && screens_->pictureCame())
-                                        reopenAttempts_ = 0;
-                                    tellChanged();
-                                }},
-        maxFramesPerSecond());
-}
-
-void PortalScreen::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
-    dropPictureWait();
-    screens_ = receive(remoteFd, monitors);
-    if (!screens_->connected()) {
-        screens_.reset();
-        portalFailed(ScreenCastFailure::Failed, "PipeWire could not be reached through the portal's remote");
+void PortalScreen::castGranted(ScreenCast& cast) {
+    if (&cast == offer_.get()) {
+        offerGranted();
         return;
     }
-    reopening_ = false;
-    watchChanges(watched_);
+    if (&cast != current_.get() || state_ != CastState::Asking)
+        return;
+    evidence_->sharing(cast.sharedPlaces());
+    if (cast.askedWithoutChoice())
+        evidence_->answered(cast.sharedPlaces());
+    enter(CastState::Reading);
 }
 
-void PortalScreen::portalFailed(ScreenCastFailure failure, const std::string& detail) {
-    // The session closed while it was shared: the desktop's doing, or the user's.
-    if (failure == ScreenCastFailure::Ended) {
-        castEnded(std::nullopt, detail);
+void PortalScreen::castFailed(ScreenCast& cast, ScreenCastFailure failure, const std::string& detail,
+                              bool choiceRefused) {
+    if (&cast == offer_.get()) {
+        if (failure == ScreenCastFailure::Refused)
+            evidence_->declinedOthers();
+        offerFailed(detail);
         return;
     }
+    if (&cast != current_.get() || state_ != CastState::Asking)
+        return;
+    retire(std::move(current_));
     // Opening again fails while PipeWire or the portal's backend is still coming back.
-    if (reopening_ && failure != ScreenCastFailure::Refused && reopenAttempts_ < maxReopenAttempts) {
+    if (reopenAttempts_ > 0 && failure != ScreenCastFailure::Refused && reopenAttempts_ < maxReopenAttempts) {
         std::fprintf(stderr, "zorbinka: the screen cast could not be opened again yet: %s\n", detail.c_str());
-        reopenSource_ = g_timeout_add(reopenDelayMs(reopenAttempts_), reopen, this);
+        enter(CastState::Reopening);
         return;
     }
-    // A stored choice that did not open a cast is not tried again on every start: the
-    // next one asks.
-    if (failure == ScreenCastFailure::Failed && portal_ && portal_->sentToken()) {
+    // A saved choice the portal turned down is not tried again on every start: the next
+    // one asks. A failure of PipeWire's or of the bus leaves it for the next start.
+    if (choiceRefused) {
         std::fputs("zorbinka: the saved screen cast choice is dropped; the next start asks again\n", stderr);
         storeRestoreToken(tokenPath_, "");
     }
-    failed(failure, detail);
+    fail(failure, detail);
 }
 
-void PortalScreen::castEnded(std::optional<StreamsEnd> why, const std::string& detail) {
-    if (failureReported_)
+void PortalScreen::castEnded(ScreenCast& cast, std::optional<StreamsEnd> why, const std::string& detail) {
+    if (&cast != current_.get())
         return;
+    if (state_ == CastState::Reading || state_ == CastState::Offering) {
+        // An offer still open is given up: the cast it would replace is gone, and opening
+        // it again asks the user if a monitor was added.
+        retire(std::move(offer_));
+        remoteLost_ = false;
+        endDetail_.clear();
+        enter(CastState::Settling);
+    } else if (state_ != CastState::Settling) {
+        return;
+    }
+    // The other signs of the same event (the portal closing the session, PipeWire's
+    // connection breaking, GDK's news of the monitors) come within moments: the cause is
+    // judged once they are in.
     if (why == StreamsEnd::RemoteLost)
         remoteLost_ = true;
     if (endDetail_.empty())
@@ -188,130 +259,88 @@ void PortalScreen::castEnded(std::optional<StreamsEnd> why, const std::string& d
                      : why == StreamsEnd::RemoteLost   ? "PipeWire's connection broke"
                      : why == StreamsEnd::MonitorsGone ? "every shared monitor's stream went away"
                                                        : "the screen cast's stream ended";
-    // The other signs of the same event (the portal closing the session, PipeWire's
-    // connection breaking, GDK's news of the monitors) come within moments: the cause is
-    // judged once they are in.
-    if (!settleSource_)
-        settleSource_ = g_timeout_add(settleMs, settleEnd, this);
 }
 
-gboolean PortalScreen::settleEnd(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    self->settleSource_ = 0;
-    CastEndSigns signs = self->signs_->recent();
-    signs.remoteLost = self->remoteLost_;
-    const std::string detail = self->endDetail_ + " (" + causeOfCastEnd(signs) + ")";
-    self->remoteLost_ = false;
-    self->endDetail_.clear();
-    // Whatever comes next, these streams show nothing more; the fields keep their last
+void PortalScreen::judgeEnd() {
+    CastEndSigns signs = evidence_->recent();
+    signs.remoteLost = remoteLost_;
+    const std::string detail = endDetail_ + " (" + causeOfCastEnd(signs) + ")";
+    // Whatever comes next, this cast shows nothing more; the fields keep their last
     // reading meanwhile.
-    self->dropPictureWait();
-    self->screens_.reset();
-    if (self->offerSource_)
-        g_source_remove(self->offerSource_);
-    self->offerSource_ = 0;
-    self->offer_.reset();
-    const AfterCastEnd next = afterCastEnd(signs, self->reopenAttempts_);
+    retire(std::move(current_));
+    const AfterCastEnd next = afterCastEnd(signs, reopenAttempts_);
     if (next == AfterCastEnd::Tell) {
-        self->failed(ScreenCastFailure::Ended, detail);
-        return G_SOURCE_REMOVE;
+        fail(ScreenCastFailure::Ended, detail);
+        return;
     }
     std::fprintf(stderr, "zorbinka: the screen cast ended: %s; opening it again\n", detail.c_str());
-    // A monitor added is left out by the stored choice: the user is asked, once.
-    self->reopenAsking_ = next == AfterCastEnd::ReopenAsking;
-    self->reopenSource_ = g_timeout_add(reopenDelayMs(self->reopenAttempts_), reopen, self);
-    return G_SOURCE_REMOVE;
+    // A monitor added is left out by the saved choice: the user is asked, once.
+    reopenAsking_ = next == AfterCastEnd::ReopenAsking;
+    enter(CastState::Reopening);
 }
 
-gboolean PortalScreen::reopen(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    self->reopenSource_ = 0;
-    ++self->reopenAttempts_;
-    self->reopening_ = true;
-    if (self->reopenAsking_)
-        self->signs_->askedAboutAddedMonitors();
-    self->portal_ = self->makePortal(!self->reopenAsking_);
-    self->portal_->start(self->toolkit_.firstWindow());
-    return G_SOURCE_REMOVE;
+void PortalScreen::reopen() {
+    ++reopenAttempts_;
+    current_ = makeCast(!reopenAsking_);
+    enter(CastState::Asking);
+    current_->start(toolkit_.firstWindow());
 }
 
 void PortalScreen::monitorAdded() {
     // Asked a moment later: the desktop may end the running cast for the new layout, and
-    // opening it again then asks the user anyway.
-    if (!screens_ || offer_ || offerSource_ || failureReported_)
+    // opening it again then asks the user anyway. Leaving Reading drops the plan.
+    if (state_ != CastState::Reading || offerDue_)
         return;
-    offerSource_ = g_timeout_add(offerDelayMs, askForAddedMonitor, this);
+    offerDue_ = true;
+    stateTimer_ = g_timeout_add(offerDelayMs, onStateTimer, this);
 }
 
-gboolean PortalScreen::askForAddedMonitor(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    self->offerSource_ = 0;
-    if (!self->screens_ || self->settleSource_ || self->reopenSource_ || self->reopening_ ||
-        self->failureReported_)
-        return G_SOURCE_REMOVE;
+void PortalScreen::offer() {
     std::fputs(
         "zorbinka: a monitor was added; asking which monitors to share, reading the others meanwhile\n",
         stderr);
-    // Without the stored token, which would only restore the old choice.
-    self->signs_->askedAboutAddedMonitors();
-    self->offer_ = self->makePortal(false);
-    self->offer_->start(self->toolkit_.firstWindow());
-    return G_SOURCE_REMOVE;
+    // Without the saved choice, which would only restore the old one.
+    offer_ = makeCast(false);
+    enter(CastState::Offering);
+    offer_->start(toolkit_.firstWindow());
 }
 
-void PortalScreen::offerGranted(int remoteFd, std::vector<SharedMonitor> monitors) {
-    std::unique_ptr<PipeWireScreens> next = receive(remoteFd, monitors);
-    if (!next->connected()) {
-        offerFailed("PipeWire could not be reached through the portal's remote");
+void PortalScreen::offerGranted() {
+    if (state_ != CastState::Offering)
         return;
-    }
-    // The new cast takes the old one's place; the old session closes with its portal.
-    dropPictureWait();
-    screens_ = std::move(next);
-    std::swap(portal_, offer_);
-    offer_.reset();
-    watchChanges(watched_);
+    // The new cast takes the old one's place; the old session closes as it goes.
+    retire(std::move(current_));
+    current_ = std::move(offer_);
+    evidence_->sharing(current_->sharedPlaces());
+    evidence_->answered(current_->sharedPlaces());
+    enter(CastState::Reading);
+    tellChanged();
 }
 
 void PortalScreen::offerFailed(const std::string& detail) {
     std::fprintf(stderr, "zorbinka: the added monitor is not shared (%s); reading the others\n",
                  detail.c_str());
-    // Dropped from the main loop: this runs inside the offer's own answer.
-    if (!offerSource_)
-        offerSource_ = g_idle_add(dropOffer, this);
+    retire(std::move(offer_));
+    if (state_ == CastState::Offering)
+        enter(CastState::Reading);
 }
 
-gboolean PortalScreen::dropOffer(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    self->offerSource_ = 0;
-    self->offer_.reset();
-    return G_SOURCE_REMOVE;
-}
-
-void PortalScreen::dropPictureWait() {
-    if (pictureSource_)
-        g_source_remove(pictureSource_);
-    pictureSource_ = 0;
-}
-
-gboolean PortalScreen::checkPicture(gpointer data) {
-    auto* self = static_cast<PortalScreen*>(data);
-    self->pictureSource_ = 0;
-    // Counted while the reading runs: a locked program asks for no frames. Reading starts
-    // by itself should frames come later.
-    if (!self->screens_ || self->screens_->pictureCame() || self->failureReported_ || !self->watched_)
-        return G_SOURCE_REMOVE;
-    self->pictureTold_ = true;
-    std::fprintf(stderr, "zorbinka: the desktop granted the screen cast but has sent no picture in %u s\n",
-                 pictureWaitSeconds);
-    self->toolkit_.messageBoxOver(self->toolkit_.firstWindow(), noPictureMessage, "Zorbinka");
-    return G_SOURCE_REMOVE;
-}
-
-void PortalScreen::failed(ScreenCastFailure failure, const std::string& detail) {
-    if (failureReported_)
+void PortalScreen::noPicture(ScreenCast& cast) {
+    if (&cast != current_.get() || pictureTold_ || state_ == CastState::Failed)
         return;
-    failureReported_ = true;
+    pictureTold_ = true;
+    std::fprintf(stderr, "zorbinka: the desktop granted the screen cast but has sent no picture in %u s\n",
+                 ScreenCast::pictureWaitSeconds);
+    toolkit_.messageBoxOver(toolkit_.firstWindow(), noPictureMessage, "Zorbinka");
+}
+
+void PortalScreen::fail(ScreenCastFailure failure, const std::string& detail) {
+    if (state_ == CastState::Failed)
+        return;
+    // The fields keep their last reading: without a cast no read gives a colour.
+    retire(std::move(current_));
+    retire(std::move(offer_));
+    enter(CastState::Failed);
     std::fprintf(stderr, "zorbinka: the screen cannot be read: %s\n", detail.c_str());
     failure_ = failure;
     // Told from an idle callback: the message box runs a loop of its own, which must not
@@ -322,8 +351,6 @@ void PortalScreen::failed(ScreenCastFailure failure, const std::string& detail) 
 gboolean PortalScreen::tellFailure(gpointer data) {
     auto* self = static_cast<PortalScreen*>(data);
     self->failureSource_ = 0;
-    // The fields keep their last reading: without streams no read gives a colour.
-    self->screens_.reset();
     self->toolkit_.messageBoxOver(self->toolkit_.firstWindow(), messageFor(self->failure_), "Zorbinka");
     return G_SOURCE_REMOVE;
 }
@@ -338,9 +365,10 @@ ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t
     // Where no shared monitor sees the pointer, no place is the pointer's: a caller that
     // kept an older position gets nothing rather than the colour of a place the pointer
     // left.
-    if (dc != desktopContext || !screens_ || !screens_->frames().pointer())
+    const PipeWireConnection* streams = connection();
+    if (dc != desktopContext || !streams || !streams->frames().pointer())
         return invalidColor;
-    return screens_->frames().pixelAt(x, y);
+    return streams->frames().pixelAt(x, y);
 }
 
 bool PortalScreen::DeleteDC(DeviceContext dc) {

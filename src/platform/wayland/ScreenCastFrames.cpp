@@ -1,6 +1,7 @@
 #include "platform/wayland/ScreenCastFrames.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace zorbinka::wayland {
 
@@ -49,8 +50,11 @@ bool ScreenCastFrames::setPointer(std::size_t stream, std::optional<FramePoint> 
     target.pointer = point;
     // A stream repeats the pointer's place with every buffer; only a move is news, so a
     // still pointer on one monitor is not taken over by another that merely repeats.
-    if (point && !same)
+    if (point && !same) {
         target.pointerSerial = nextSerial_++;
+        target.lastPoint = *point;
+        target.lastPointSerial = target.pointerSerial;
+    }
     return !same;
 }
 
@@ -58,11 +62,25 @@ bool ScreenCastFrames::holds(const Stream& stream, FramePoint point) {
     return point.x >= 0 && point.y >= 0 && point.x < stream.frameWidth && point.y < stream.frameHeight;
 }
 
+bool ScreenCastFrames::stale(const Stream& stream) const {
+    // Two streams' reports of one place differ by their rounding at most.
+    constexpr int sameWithin = 2;
+    const CursorPos at = desktopPointOf(stream, *stream.pointer);
+    for (const Stream& other : streams_) {
+        if (&other == &stream || other.lastPointSerial <= stream.pointerSerial)
+            continue;
+        const CursorPos elsewhere = desktopPointOf(other, other.lastPoint);
+        if (std::abs(elsewhere.x - at.x) > sameWithin || std::abs(elsewhere.y - at.y) > sameWithin)
+            return true;
+    }
+    return false;
+}
+
 const ScreenCastFrames::Stream* ScreenCastFrames::pointerStream() const {
     const Stream* best = nullptr;
     bool bestHolds = false;
     for (const Stream& stream : streams_) {
-        if (!stream.pointer)
+        if (!stream.pointer || stale(stream))
             continue;
         const bool streamHolds = holds(stream, *stream.pointer);
         if (!best || (streamHolds && !bestHolds) ||

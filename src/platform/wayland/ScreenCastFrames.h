@@ -53,7 +53,9 @@ public:
     // Where the pointer is on the desktop: by the stream whose frame holds its hot spot
     // (a compositor reports the pointer to every monitor its picture overlaps, at points
     // off that monitor's frame), the newest news among those; else by the newest report
-    // of any stream. Nothing when no stream sees the pointer.
+    // of any stream. A report older than another stream's newer one that puts the pointer
+    // elsewhere is stale (the news that the pointer left may never come), and counts for
+    // nothing. Nothing when no stream sees the pointer.
     std::optional<CursorPos> pointer() const;
     // invalidColor for a point on no stream, or on one without a frame yet.
     ColorValue pixelAt(std::int32_t x, std::int32_t y) const;
@@ -64,10 +66,15 @@ private:
         int frameWidth = 0, frameHeight = 0;
         FrameView frame;
         std::optional<FramePoint> pointer;
+        // When `pointer` was last news; and the last place this stream reported, kept
+        // after the pointer left, with when it was news.
         std::uint64_t pointerSerial = 0;
+        FramePoint lastPoint;
+        std::uint64_t lastPointSerial = 0;
     };
 
     const Stream* pointerStream() const;
+    bool stale(const Stream& stream) const;
     static bool holds(const Stream& stream, FramePoint point);
     CursorPos desktopPointOf(const Stream& stream, FramePoint point) const;
     static ColorValue pixelOf(const FrameView& frame, FramePoint point);

@@ -148,47 +148,50 @@ void ScreenCastPortal::onStarted(GObject* source, GAsyncResult* result, gpointer
     GError* error = nullptr;
     const bool started = xdp_session_start_finish(XDP_SESSION(source), result, &error);
     ScreenCastPortal* self = pending->target();
-    if (!self) {
-        g_clear_error(&error);
+    if (self && started)
+        self->share();
+    else if (self)
+        self->startFailed(error);
+    g_clear_error(&error);
+}
+
+void ScreenCastPortal::startFailed(GError* error) {
+    const bool refused = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    // Some portal backends fail just after the user answered their dialog; asking once
+    // more usually works, and needs no message.
+    if (!refused && !startRetried_) {
+        startRetried_ = true;
+        std::fprintf(stderr, "zorbinka: the screen cast did not start (%s); asking once more\n",
+                     messageOf(error).c_str());
+        g_signal_handlers_disconnect_by_data(session_, this);
+        xdp_session_close(session_);
+        g_object_unref(session_);
+        session_ = nullptr;
+        createSession();
         return;
     }
-    if (!started) {
-        const bool refused = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        // Some portal backends fail just after the user answered their dialog; asking once
-        // more usually works, and needs no message.
-        if (!refused && !self->startRetried_) {
-            self->startRetried_ = true;
-            std::fprintf(stderr, "zorbinka: the screen cast did not start (%s); asking once more\n",
-                         messageOf(error).c_str());
-            g_clear_error(&error);
-            g_signal_handlers_disconnect_by_data(self->session_, self);
-            xdp_session_close(self->session_);
-            g_object_unref(self->session_);
-            self->session_ = nullptr;
-            self->createSession();
-            return;
-        }
-        self->fail(refused ? ScreenCastFailure::Refused : ScreenCastFailure::Failed,
-                   refused ? "the user declined to share the screen"
-                           : "the screen cast did not start: " + messageOf(error));
-        g_clear_error(&error);
-        return;
-    }
+    fail(refused ? ScreenCastFailure::Refused : ScreenCastFailure::Failed,
+         refused ? "the user declined to share the screen"
+                 : "the screen cast did not start: " + messageOf(error));
+}
+
+void ScreenCastPortal::share() {
+    startSucceeded_ = true;
     // Each token serves one start: the one this start gave replaces the stored one.
-    gchar* token = xdp_session_get_restore_token(self->session_);
-    storeRestoreToken(self->tokenPath_, token ? token : "");
+    gchar* token = xdp_session_get_restore_token(session_);
+    storeRestoreToken(tokenPath_, token ? token : "");
     g_free(token);
 
-    std::vector<SharedMonitor> monitors = self->sharedMonitors();
-    const int fd = monitors.empty() ? -1 : xdp_session_open_pipewire_remote(self->session_);
+    std::vector<SharedMonitor> monitors = sharedMonitors();
+    const int fd = monitors.empty() ? -1 : xdp_session_open_pipewire_remote(session_);
     if (fd < 0) {
-        self->fail(ScreenCastFailure::Failed, monitors.empty() ? "the desktop shared no monitor"
-                                                               : "the PipeWire remote could not be opened");
+        fail(ScreenCastFailure::Failed,
+             monitors.empty() ? "the desktop shared no monitor" : "the PipeWire remote could not be opened");
         return;
     }
-    self->sharing_ = true;
-    if (self->events_.granted)
-        self->events_.granted(fd, std::move(monitors));
+    sharing_ = true;
+    if (events_.granted)
+        events_.granted(fd, std::move(monitors));
 }
 
 std::vector<SharedMonitor> ScreenCastPortal::sharedMonitors() const {

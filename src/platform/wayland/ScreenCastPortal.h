@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/PipeWireConnection.h"
 
 #include <gio/gio.h>
 #include <gtk/gtk.h>
@@ -53,6 +53,8 @@ public:
     void start(GtkWindow* parent);
     // True when the session was asked for with a stored choice.
     bool sentToken() const { return sentToken_; }
+    // True once the portal started the session: what fails after is not the choice.
+    bool startSucceeded() const { return startSucceeded_; }
 
 private:
     static void onProxyReady(GObject* source, GAsyncResult* result, gpointer data);
@@ -61,6 +63,9 @@ private:
     static void onClosed(XdpSession* session, gpointer data);
 
     void createSession();
+    // The session started: the token is kept and the monitors' remote opened.
+    void share();
+    void startFailed(GError* error);
     void fail(ScreenCastFailure failure, const std::string& detail);
     std::vector<SharedMonitor> sharedMonitors() const;
 
@@ -68,6 +73,7 @@ private:
     Events events_;
     bool useToken_;
     bool sentToken_ = false;
+    bool startSucceeded_ = false;
     bool startRetried_ = false;
     GCancellable* cancellable_;
     GtkWindow* parent_ = nullptr;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorbinka::wayland {
@@ -82,11 +84,65 @@ TEST(ScreenCastFramesTest, MonitorsSideBySideMakeOneDesktop) {
     ASSERT_TRUE(frames.pointer());
     EXPECT_EQ(frames.pointer()->x, 1290);
     EXPECT_EQ(frames.pointer()->y, 20);
-    // It left the right monitor: the left one's report stands.
-    frames.setPointer(1, std::nullopt);
-    EXPECT_EQ(frames.pointer()->x, 100);
-    EXPECT_EQ(frames.pointer()->y, 200);
 }
+
+// The pointer's reports from monitors side by side, in the order they came, and where it
+// is then: a report older than another monitor's newer one elsewhere is never read, even
+// when the newer one's monitor has since said the pointer left (for an unshared monitor,
+// say, while the older one's own news of leaving was dropped).
+struct ReportCase {
+    const char* name;
+    std::vector<std::pair<int, std::optional<FramePoint>>> reports;
+    std::optional<CursorPos> expected;
+};
+
+class PointerReportsTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(PointerReportsTest, TheNewestReportThatStillStandsIsRead) {
+    ScreenCastFrames frames;
+    frames.addStream({0, 0, 1280, 800});
+    frames.addStream({1280, 0, 1024, 768});
+    frames.setFrameSize(0, 1280, 800);
+    frames.setFrameSize(1, 1024, 768);
+    for (const auto& [stream, point] : GetParam().reports)
+        frames.setPointer(static_cast<std::size_t>(stream), point);
+    const std::optional<CursorPos> at = frames.pointer();
+    ASSERT_EQ(at.has_value(), GetParam().expected.has_value());
+    if (at) {
+        EXPECT_EQ(at->x, GetParam().expected->x);
+        EXPECT_EQ(at->y, GetParam().expected->y);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoMonitors, PointerReportsTest,
+    ::testing::Values(
+        ReportCase{"OnTheLeft", {{0, FramePoint{100, 200}}}, CursorPos{100, 200}},
+        ReportCase{"MovedRight", {{0, FramePoint{100, 200}}, {1, FramePoint{10, 20}}}, CursorPos{1290, 20}},
+        ReportCase{"MovedRightAndTheLeftSaysSo",
+                   {{0, FramePoint{100, 200}}, {1, FramePoint{10, 20}}, {0, std::nullopt}},
+                   CursorPos{1290, 20}},
+        ReportCase{
+            "BackLeft",
+            {{0, FramePoint{100, 200}}, {1, FramePoint{10, 20}}, {0, FramePoint{5, 5}}, {1, std::nullopt}},
+            CursorPos{5, 5}},
+        // The right one saw it last, then lost it: the left one's older report is stale.
+        ReportCase{"LeftTheRightForNoMonitorShared",
+                   {{0, FramePoint{100, 200}}, {1, FramePoint{10, 20}}, {1, std::nullopt}},
+                   std::nullopt},
+        // The left one never said the pointer left; the right one saw it since.
+        ReportCase{"TheLeftsLeavingWasDropped",
+                   {{1, FramePoint{10, 20}},
+                    {0, FramePoint{1279, 20}},
+                    {1, FramePoint{900, 700}},
+                    {1, std::nullopt}},
+                   std::nullopt},
+        // A newer report of the same place off the right one's frame, as a compositor
+        // sends for a pointer picture that overlaps it, leaves the left one's standing.
+        ReportCase{"TheNeighbourSeesThePictureAtTheSamePlace",
+                   {{0, FramePoint{1279, 20}}, {1, FramePoint{-1, 20}}},
+                   CursorPos{1279, 20}}),
+    [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.name); });
 
 TEST(ScreenCastFramesTest, AScaledMonitorReadsThePixelUnderThePointerItself) {
     // A monitor of scale 2: 640 x 400 logical points, 1280 x 800 frame pixels.

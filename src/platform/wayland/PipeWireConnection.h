@@ -29,11 +29,12 @@ enum class StreamsEnd {
     StreamFailed,
 };
 
-// The screen cast's streams, one a monitor, on the PipeWire remote the portal opened.
+// One PipeWire connection, to the remote the portal opened, and its streams, one a
+// shared monitor.
 // Each keeps its newest full frame (the one before goes back to the compositor when a
 // new one arrives; nothing is copied) and the pointer's position from the buffers'
 // cursor metadata.
-class PipeWireScreens {
+class PipeWireConnection {
 public:
     // At most this many frames a second are asked of the compositor: a still screen costs
     // nothing either way, and a changing one costs a frame each.
@@ -48,11 +49,11 @@ public:
     };
 
     // Takes the remote's fd.
-    PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
-                    int maxFramesPerSecond = defaultMaxFramesPerSecond);
-    ~PipeWireScreens();
-    PipeWireScreens(const PipeWireScreens&) = delete;
-    PipeWireScreens& operator=(const PipeWireScreens&) = delete;
+    PipeWireConnection(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
+                       int maxFramesPerSecond = defaultMaxFramesPerSecond);
+    ~PipeWireConnection();
+    PipeWireConnection(const PipeWireConnection&) = delete;
+    PipeWireConnection& operator=(const PipeWireConnection&) = delete;
 
     // False when the remote could not be reached or a stream could not connect; `ended`
     // is not called for that.
@@ -68,6 +69,10 @@ public:
 
 private:
     class MonitorStream;
+    bool connect(int remoteFd);
+    void hearTheRemoteGo();
+    void hearNodesGo();
+    void addStream(const SharedMonitor& monitor, int maxFramesPerSecond);
     void streamsEnded(StreamsEnd why);
     void nodeRemoved(std::uint32_t node);
 

@@ -1,6 +1,7 @@
-#include "platform/wayland/PipeWireScreens.h"
+#include "platform/wayland/PipeWireConnection.h"
 
 #include "platform/wayland/FrameNudge.h"
+#include "platform/wayland/HeldBuffer.h"
 #include "platform/wayland/StreamBuffers.h"
 #include "platform/wayland/StreamFormats.h"
 
@@ -19,8 +20,8 @@
 
 namespace zorbinka::wayland {
 
-struct PipeWireScreens::CoreListener {
-    PipeWireScreens* owner;
+struct PipeWireConnection::CoreListener {
+    PipeWireConnection* owner;
     spa_hook hook{};
     pw_registry* registry = nullptr;
     spa_hook registryHook{};
@@ -28,11 +29,12 @@ struct PipeWireScreens::CoreListener {
 
 // One monitor's stream: it connects with the formats the program reads, keeps the newest
 // full frame and gives the one before back, and tells the frames where the pointer is.
-class PipeWireScreens::MonitorStream {
+class PipeWireConnection::MonitorStream {
 public:
-    MonitorStream(PipeWireScreens& owner, pw_core* core, std::size_t index, std::uint32_t node,
+    MonitorStream(PipeWireConnection& owner, pw_core* core, std::size_t index, std::uint32_t node,
                   int maxFramesPerSecond)
         : owner_(owner), index_(index),
+          held_([this](pw_buffer* buffer) { pw_stream_queue_buffer(stream_, buffer); }),
           nudge_({[this] { return streaming_; }, [this] { return owner_.active_; },
                   [this](bool active) { pw_stream_set_active(stream_, active); }}) {
         stream_ = pw_stream_new(core, "zorbinka",
@@ -59,8 +61,8 @@ public:
     }
 
     ~MonitorStream() {
-        // The kept buffer goes back before the stream goes.
-        held_ = nullptr;
+        // The stream takes its buffers with it.
+        held_.removedAll();
         spa_hook_remove(&listener_);
         pw_stream_destroy(stream_);
     }
@@ -83,9 +85,8 @@ public:
             return;
         // The kept frame goes back to the compositor; until new buffers come, this monitor
         // shows nothing and sees no pointer.
-        if (held_)
-            pw_stream_queue_buffer(stream_, held_);
-        forgetFrame();
+        held_.giveBack();
+        owner_.frames_.dropFrame(index_);
         pointer_ = std::nullopt;
         owner_.frames_.setPointer(index_, std::nullopt);
     }
@@ -113,7 +114,9 @@ private:
         auto* self = static_cast<MonitorStream*>(data);
         if (id != SPA_PARAM_Format)
             return;
-        self->forgetFrame();
+        // A new format brings new buffers: the old ones are the stream's to free.
+        self->held_.removedAll();
+        self->owner_.frames_.dropFrame(self->index_);
         spa_video_info_raw info{};
         if (!param || spa_format_video_raw_parse(param, &info) < 0)
             return;
@@ -129,8 +132,8 @@ private:
 
     static void onRemoveBuffer(void* data, pw_buffer* buffer) {
         auto* self = static_cast<MonitorStream*>(data);
-        if (buffer == self->held_)
-            self->forgetFrame();
+        if (self->held_.removed(buffer))
+            self->owner_.frames_.dropFrame(self->index_);
     }
 
     static void onProcess(void* data) { static_cast<MonitorStream*>(data)->takeBuffers(); }
@@ -141,33 +144,37 @@ private:
         pw_buffer* newest = nullptr;
         bool pointerNews = false;
         while (pw_buffer* buffer = pw_stream_dequeue_buffer(stream_)) {
-            // The frames say whether the place is news: the pointer moved, came or left.
-            const bool moved =
-                readPointer(*buffer->buffer, pointer_) && owner_.frames_.setPointer(index_, pointer_);
-            pointerNews = pointerNews || moved;
+            pointerNews = lookForThePointer(*buffer) || pointerNews;
             if (frameIn(buffer).data) {
                 if (newest)
                     pw_stream_queue_buffer(stream_, newest);
                 newest = buffer;
                 nudge_.frameCame();
             } else {
-                // A pointer-only update that moves the pointer leaves the frame behind it.
-                if (moved)
-                    nudge_.pointerMoved();
                 pw_stream_queue_buffer(stream_, buffer);
             }
         }
         nudge_.checkLater();
-        if (newest) {
-            pw_buffer* previous = held_;
-            held_ = newest;
-            owner_.frames_.setFrame(index_, frameIn(newest));
-            owner_.pictureCame_ = true;
-            if (previous)
-                pw_stream_queue_buffer(stream_, previous);
-        }
+        if (newest)
+            showFrame(newest);
         if ((newest || pointerNews) && owner_.events_.changed)
             owner_.events_.changed();
+    }
+
+    // The frames say whether the place is news: the pointer moved, came or left. A
+    // pointer-only update that moves the pointer leaves the frame behind it.
+    bool lookForThePointer(const pw_buffer& buffer) {
+        const bool moved =
+            readPointer(*buffer.buffer, pointer_) && owner_.frames_.setPointer(index_, pointer_);
+        if (moved && !frameIn(&buffer).data)
+            nudge_.pointerMoved();
+        return moved;
+    }
+
+    void showFrame(pw_buffer* buffer) {
+        owner_.frames_.setFrame(index_, frameIn(buffer));
+        owner_.pictureCame_ = true;
+        held_.keep(buffer);
     }
 
     FrameView frameIn(const pw_buffer* buffer) const {
@@ -175,16 +182,11 @@ private:
                        order_);
     }
 
-    void forgetFrame() {
-        owner_.frames_.dropFrame(index_);
-        held_ = nullptr;
-    }
-
-    PipeWireScreens& owner_;
+    PipeWireConnection& owner_;
     std::size_t index_;
     pw_stream* stream_ = nullptr;
     spa_hook listener_{};
-    pw_buffer* held_ = nullptr;
+    HeldBuffer held_;
     FrameByteOrder order_ = FrameByteOrder::Bgrx;
     bool connected_ = false;
     bool gone_ = false;
@@ -195,18 +197,31 @@ private:
     FrameNudge nudge_;
 };
 
-PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>& monitors, Events events,
-                                 int maxFramesPerSecond)
+PipeWireConnection::PipeWireConnection(int remoteFd, const std::vector<SharedMonitor>& monitors,
+                                       Events events, int maxFramesPerSecond)
     : events_(std::move(events)) {
+    if (!connect(remoteFd))
+        return;
+    coreListener_ = std::make_unique<CoreListener>(CoreListener{this});
+    hearTheRemoteGo();
+    hearNodesGo();
+    for (const SharedMonitor& monitor : monitors)
+        addStream(monitor, maxFramesPerSecond);
+}
+
+bool PipeWireConnection::connect(int remoteFd) {
+    // The context starts PipeWire's data-loop thread; the streams' events come on the
+    // main loop all the same, through the loop source.
     context_ = pw_context_new(loop_.loop(), nullptr, 0);
     if (!context_) {
         close(remoteFd);
-        return;
+        return false;
     }
     core_ = pw_context_connect_fd(context_, remoteFd, nullptr, 0);
-    if (!core_)
-        return;
-    coreListener_ = std::make_unique<CoreListener>(CoreListener{this});
+    return core_ != nullptr;
+}
+
+void PipeWireConnection::hearTheRemoteGo() {
     static const pw_core_events coreEvents = [] {
         pw_core_events e{};
         e.version = PW_VERSION_CORE_EVENTS;
@@ -218,6 +233,9 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
         return e;
     }();
     pw_core_add_listener(core_, &coreListener_->hook, &coreEvents, coreListener_.get());
+}
+
+void PipeWireConnection::hearNodesGo() {
     // A monitor's node going away is that monitor leaving the cast (a stream whose node is
     // gone only idles, it never fails); all of them going is the compositor ending it.
     static const pw_registry_events registryEvents = [] {
@@ -232,16 +250,17 @@ PipeWireScreens::PipeWireScreens(int remoteFd, const std::vector<SharedMonitor>&
     if (coreListener_->registry)
         pw_registry_add_listener(coreListener_->registry, &coreListener_->registryHook, &registryEvents,
                                  coreListener_.get());
-    for (const SharedMonitor& monitor : monitors) {
-        nodes_.push_back(monitor.node);
-        const std::size_t index = frames_.addStream(monitor.place);
-        streams_.push_back(
-            std::make_unique<MonitorStream>(*this, core_, index, monitor.node, maxFramesPerSecond));
-        streamsConnected_ = streamsConnected_ && streams_.back()->connected();
-    }
 }
 
-PipeWireScreens::~PipeWireScreens() {
+void PipeWireConnection::addStream(const SharedMonitor& monitor, int maxFramesPerSecond) {
+    nodes_.push_back(monitor.node);
+    const std::size_t index = frames_.addStream(monitor.place);
+    streams_.push_back(
+        std::make_unique<MonitorStream>(*this, core_, index, monitor.node, maxFramesPerSecond));
+    streamsConnected_ = streamsConnected_ && streams_.back()->connected();
+}
+
+PipeWireConnection::~PipeWireConnection() {
     if (endIdle_)
         g_source_remove(endIdle_);
     streams_.clear();
@@ -258,7 +277,7 @@ PipeWireScreens::~PipeWireScreens() {
         pw_context_destroy(context_);
 }
 
-void PipeWireScreens::setActive(bool active) {
+void PipeWireConnection::setActive(bool active) {
     if (active == active_)
         return;
     active_ = active;
@@ -266,7 +285,7 @@ void PipeWireScreens::setActive(bool active) {
         stream->setActive(active);
 }
 
-void PipeWireScreens::nodeRemoved(std::uint32_t node) {
+void PipeWireConnection::nodeRemoved(std::uint32_t node) {
     bool ours = false, anyLeft = false;
     for (std::size_t i = 0; i < streams_.size(); ++i) {
         if (nodes_[i] == node && !streams_[i]->gone()) {
@@ -279,7 +298,7 @@ void PipeWireScreens::nodeRemoved(std::uint32_t node) {
         streamsEnded(StreamsEnd::MonitorsGone);
 }
 
-void PipeWireScreens::streamsEnded(StreamsEnd why) {
+void PipeWireConnection::streamsEnded(StreamsEnd why) {
     if (endReported_)
         return;
     endReported_ = true;
@@ -287,7 +306,7 @@ void PipeWireScreens::streamsEnded(StreamsEnd why) {
     // Told from an idle callback, so whoever is told may tear these streams down.
     endIdle_ = g_idle_add(
         [](gpointer data) -> gboolean {
-            auto* self = static_cast<PipeWireScreens*>(data);
+            auto* self = static_cast<PipeWireConnection*>(data);
             self->endIdle_ = 0;
             if (self->events_.ended)
                 self->events_.ended(self->endedWhy_);
