@@ -1,0 +1,238 @@
+// The loupe as a user meets it on X11: opened with Ctrl+L over a pattern in which every
+// pixel has a colour of its own, its window read back with XGetImage cell by cell, at GDK
+// scale 1 and 2.
+
+#include "linux-e2e/Desktop.h"
+#include "linux-e2e/Input.h"
+#include "linux-e2e/PixelPattern.h"
+#include "linux-e2e/Poll.h"
+#include "linux-e2e/Session.h"
+#include "linux-e2e/WindowPixels.h"
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace zorbinka::linux_e2e {
+namespace {
+
+constexpr const char* loupeTitle = "Lupa";
+
+std::string hexOf(unsigned long colour) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06lX", colour & 0xFFFFFF);
+    return text;
+}
+
+int twipsToPixels(int twips, int resolution) {
+    return static_cast<int>((static_cast<long long>(twips) * resolution + 720) / 1440);
+}
+
+// The loupe window's pixels as the server holds them, and its grid worked out from the
+// layout (the magnifier 1650 twips square at 375,120 of a client area 2400 wide) and
+// the scale: 10 logical pixels a cell, an odd count.
+class LoupePicture {
+public:
+    LoupePicture(XWindow window, int scale) {
+        read_ = readWindow(window, image_);
+        if (!read_)
+            return;
+        const int resolution = static_cast<int>(std::lround(image_.width / scale * 1440.0 / 2400));
+        const int left = twipsToPixels(375, resolution) * scale, top = twipsToPixels(120, resolution) * scale;
+        const int side = twipsToPixels(1650, resolution) * scale;
+        cell_ = 10 * scale;
+        count_ = side / cell_;
+        if (count_ % 2 == 0)
+            --count_;
+        left_ = left + (side - count_ * cell_) / 2;
+        top_ = top + (side - count_ * cell_) / 2;
+    }
+
+    bool read() const { return read_; }
+    int count() const { return count_; }
+    unsigned long cell(int dx, int dy) const { return at(dx, dy, cell_ / 2, cell_ / 2); }
+    unsigned long at(int dx, int dy, int x, int y) const {
+        return image_.at(left_ + (count_ / 2 + dx) * cell_ + x, top_ + (count_ / 2 + dy) * cell_ + y);
+    }
+    bool cellIsWhole(int dx, int dy) const {
+        const int frame = std::max(1, cell_ / 5);
+        for (int y = frame; y < cell_ - frame; ++y)
+            for (int x = frame; x < cell_ - frame; ++x)
+                if (at(dx, dy, x, y) != cell(dx, dy))
+                    return false;
+        return true;
+    }
+    // A hatch: only the two tones of its stripes, both of them.
+    bool cellIsHatch(int dx, int dy) const {
+        bool dark = false, light = false;
+        const int frame = std::max(1, cell_ / 5);
+        for (int y = frame; y < cell_ - frame; ++y)
+            for (int x = frame; x < cell_ - frame; ++x) {
+                const unsigned long c = at(dx, dy, x, y);
+                dark = dark || c == 0x000000;
+                light = light || c == 0xD0D0D0;
+                if (c != 0x000000 && c != 0xD0D0D0)
+                    return false;
+            }
+        return dark && light;
+    }
+
+private:
+    WindowPixels image_;
+    bool read_ = false;
+    int cell_ = 1, count_ = 1, left_ = 0, top_ = 0;
+};
+
+class LoupeAtScale : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        const std::string scale = std::to_string(GetParam());
+        setenv("GDK_SCALE", scale.c_str(), 1);
+        program = startProgram();
+        unsetenv("GDK_SCALE");
+        ASSERT_TRUE(program);
+        ui = std::make_unique<Ui>(program->id());
+    }
+
+    XWindow loupe() const { return shownClientWindow(program->id(), loupeTitle); }
+
+    XWindow open() {
+        EXPECT_TRUE(ui->activate(View::Standard));
+        pressKey(XK_l, Ctrl);
+        XWindow window = 0;
+        EXPECT_TRUE(pollUntil([&] { return (window = loupe()) != 0; })) << "Ctrl+L opened no loupe";
+        return window;
+    }
+
+    // "" when every cell shows the pattern's pixel around `centre` and the centre is
+    // what the texts show; else the first difference.
+    std::string mismatch(XWindow window, const PixelPattern& pattern, Point centre) {
+        const LoupePicture picture(window, GetParam());
+        if (!picture.read())
+            return "the loupe's window cannot be read";
+        if (picture.count() < 7)
+            return "only " + std::to_string(picture.count()) + " cells a side";
+        const int half = picture.count() / 2;
+        for (int dy = -half; dy <= half; ++dy)
+            for (int dx = -half; dx <= half; ++dx) {
+                const unsigned long expected = pattern.colourAt({centre.x + dx, centre.y + dy});
+                if (picture.cell(dx, dy) != expected) {
+                    std::ostringstream out;
+                    out << "cell " << dx << "," << dy << " shows " << hexOf(picture.cell(dx, dy)) << ", not "
+                        << hexOf(expected);
+                    return out.str();
+                }
+            }
+        if (!picture.cellIsWhole(0, 0))
+            return "the centre cell is not one colour";
+        const std::string texts = ui->reading(View::Standard).hex;
+        if (texts != hexOf(picture.cell(0, 0)))
+            return "the texts show " + texts + ", the centre " + hexOf(picture.cell(0, 0));
+        return {};
+    }
+
+    std::unique_ptr<Program> program;
+    std::unique_ptr<Ui> ui;
+};
+
+TEST_P(LoupeAtScale, ShowsEachScreenPixelLiveAndFollowsTheLockAndTheArrows) {
+    PixelPattern pattern({600, 600});
+    ASSERT_TRUE(pattern.onScreen());
+    Point centre{pattern.origin().x + 100, pattern.origin().y + 80};
+    movePointer(centre);
+    const XWindow window = open();
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(keptAbove(window));
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "");
+
+    centre = {centre.x + 3, centre.y + 2};
+    movePointer(centre);
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "") << "move";
+    ASSERT_TRUE(pattern.repaint());
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "") << "repaint";
+
+    // F5 keeps the neighbourhood seen at the lock; F6 follows again. Nothing shows the
+    // lock but the frozen cells: the move comes after a settling look.
+    ASSERT_TRUE(ui->activate(View::Standard));
+    pressKey(XK_F5);
+    const Point locked = centre;
+    ASSERT_TRUE(holdsFor([&] { return mismatch(window, pattern, locked).empty(); }, 300ms));
+    centre = {centre.x + 20, centre.y + 20};
+    movePointer(centre);
+    EXPECT_TRUE(holdsFor([&] { return mismatch(window, pattern, locked).empty(); }, 500ms)) << "F5";
+    pressKey(XK_F6);
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "") << "F6";
+
+    // The arrows move the pointer by one screen pixel, ten with Shift.
+    ASSERT_TRUE(activate(window));
+    struct Step {
+        unsigned long key;
+        unsigned modifiers;
+        int dx, dy;
+    };
+    for (const Step step : {Step{XK_Right, NoModifier, 1, 0}, Step{XK_Down, NoModifier, 0, 1},
+                            Step{XK_Left, NoModifier, -1, 0}, Step{XK_Up, Shift, 0, -10}}) {
+        pressKey(step.key, step.modifiers);
+        const Point expected{centre.x + step.dx, centre.y + step.dy};
+        Point now{};
+        EXPECT_TRUE(pollUntil([&] {
+            now = pointerPosition();
+            return now.x == expected.x && now.y == expected.y;
+        })) << "pointer at "
+            << now.x << "," << now.y << " after key " << step.key;
+        centre = expected;
+        EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "")
+            << "key " << step.key;
+    }
+
+    // Escape closes it, Ctrl+L opens it again and closes it; the program runs on.
+    pressKey(XK_Escape);
+    EXPECT_TRUE(pollUntil([&] { return loupe() == 0; })) << "Escape";
+    const XWindow again = open();
+    ASSERT_NE(again, 0u);
+    ASSERT_TRUE(activate(again));
+    pressKey(XK_l, Ctrl);
+    EXPECT_TRUE(pollUntil([&] { return loupe() == 0; })) << "Ctrl+L";
+    EXPECT_TRUE(program->running());
+    EXPECT_TRUE(ui->shown(View::Standard));
+}
+
+TEST_P(LoupeAtScale, AtTheScreensCornerTheCellsOutsideAreHatched) {
+    const Point corner{screenWidth() - 1, 0};
+    movePointer(corner);
+    const XWindow window = open();
+    ASSERT_NE(window, 0u);
+    auto wrong = [&]() -> std::string {
+        const LoupePicture picture(window, GetParam());
+        if (!picture.read())
+            return "the loupe's window cannot be read";
+        const unsigned long centre = picture.cell(0, 0);
+        const auto screen = static_cast<unsigned long>(screenPixel(testDisplay(), corner.x, corner.y));
+        if (centre != screen)
+            return "centre " + hexOf(centre) + ", screen " + hexOf(screen);
+        if (ui->reading(View::Standard).hex != hexOf(centre))
+            return "texts " + ui->reading(View::Standard).hex + ", centre " + hexOf(centre);
+        if (!picture.cellIsHatch(1, 0))
+            return "the cell right of the screen is no hatch";
+        if (!picture.cellIsHatch(0, -1))
+            return "the cell above the screen is no hatch";
+        if (!picture.cellIsHatch(picture.count() / 2, -picture.count() / 2))
+            return "the far corner is no hatch";
+        if (picture.cellIsHatch(-1, 1))
+            return "a cell on the screen is hatched";
+        return {};
+    };
+    EXPECT_EQ(eventually(wrong, std::string()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(GdkScale, LoupeAtScale, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+} // namespace
+} // namespace zorbinka::linux_e2e
