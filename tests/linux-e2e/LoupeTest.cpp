@@ -156,6 +156,9 @@ TEST_P(LoupeAtScale, ShowsEachScreenPixelLiveAndFollowsTheLockAndTheArrows) {
     EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "") << "move";
     ASSERT_TRUE(pattern.repaint());
     EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "") << "repaint";
+    // A repaint that touches the loupe's cells but not the pixel under the pointer.
+    ASSERT_TRUE(pattern.paintSpot({centre.x + 3, centre.y - 4}, 2, 0x12AB34));
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "") << "spot";
 
     // F5 keeps the neighbourhood seen at the lock; F6 follows again. Nothing shows the
     // lock but the frozen cells: the move comes after a settling look.

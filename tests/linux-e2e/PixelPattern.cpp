@@ -50,6 +50,15 @@ void PixelPattern::run() {
     Display* display = display_.get();
     GC gc = XCreateGC(display, window_, 0, nullptr);
     const int screen = DefaultScreen(display);
+    const auto paintSpot = [&] {
+        std::lock_guard lock(spotMutex_);
+        if (spotSide_ <= 0)
+            return;
+        XSetForeground(display, gc, spotColour_);
+        XFillRectangle(display, window_, gc, spot_.x, spot_.y, static_cast<unsigned>(spotSide_),
+                       static_cast<unsigned>(spotSide_));
+        XFlush(display);
+    };
     const auto paint = [&] {
         // The server's 24-bit visual: the colour word is the pixel.
         XImage* image = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
@@ -60,6 +69,7 @@ void PixelPattern::run() {
                 XPutPixel(image, x, y, colourOf(x, y, variant_));
         XPutImage(display, window_, gc, image, 0, 0, 0, 0, side, side);
         XDestroyImage(image);
+        paintSpot();
         XRaiseWindow(display, window_);
         XFlush(display);
     };
@@ -74,13 +84,34 @@ void PixelPattern::run() {
         }
         if (repaintWanted_.exchange(false))
             paint();
+        if (spotWanted_.exchange(false))
+            paintSpot();
         ::poll(&connection, 1, 20);
     }
     XFreeGC(display, gc);
 }
 
 unsigned long PixelPattern::colourAt(Point screen) const {
-    return colourOf(screen.x - origin_.x, screen.y - origin_.y, variant_);
+    const int x = screen.x - origin_.x, y = screen.y - origin_.y;
+    {
+        std::lock_guard lock(spotMutex_);
+        if (spotSide_ > 0 && x >= spot_.x && y >= spot_.y && x < spot_.x + spotSide_ &&
+            y < spot_.y + spotSide_)
+            return spotColour_;
+    }
+    return colourOf(x, y, variant_);
+}
+
+bool PixelPattern::paintSpot(Point screen, int side, unsigned long colour) {
+    {
+        std::lock_guard lock(spotMutex_);
+        spot_ = {screen.x - origin_.x, screen.y - origin_.y};
+        spotSide_ = side;
+        spotColour_ = colour;
+    }
+    spotWanted_ = true;
+    return pollUntil(
+        [&] { return static_cast<unsigned long>(screenPixel(testDisplay(), screen.x, screen.y)) == colour; });
 }
 
 bool PixelPattern::repaint() {

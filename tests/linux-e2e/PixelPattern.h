@@ -9,6 +9,7 @@
 #include "linux-e2e/XConnection.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace zorbinka::linux_e2e {
@@ -27,6 +28,9 @@ public:
     Point origin() const { return origin_; }
     // Paints the other variant; true once the screen shows it.
     bool repaint();
+    // Paints a small square of one colour at a screen point (nothing but it changes);
+    // true once the screen shows it.
+    bool paintSpot(Point screen, int side, unsigned long colour);
     bool onScreen() const;
 
 private:
@@ -38,6 +42,11 @@ private:
     std::atomic<int> variant_{0};
     std::atomic<bool> repaintWanted_{false};
     std::atomic<bool> stop_{false};
+    mutable std::mutex spotMutex_;
+    Point spot_{-1, -1}; // relative to the window
+    int spotSide_ = 0;
+    unsigned long spotColour_ = 0;
+    std::atomic<bool> spotWanted_{false};
     std::thread thread_;
 };
 
