@@ -39,6 +39,7 @@ bool ScreenBlockReader::prepare(int width, int height) {
 }
 
 void ScreenBlockReader::release() {
+    monitorCount_ = -1;
     if (memory_ && previous_)
         SelectObject(memory_.get(), previous_);
     previous_ = nullptr;
@@ -46,6 +47,19 @@ void ScreenBlockReader::release() {
     memory_.reset();
     bits_ = nullptr;
     width_ = height_ = 0;
+}
+
+void ScreenBlockReader::refreshMonitors() {
+    const RECT desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const int count = GetSystemMetrics(SM_CMONITORS);
+    if (count == monitorCount_ && EqualRect(&desktop, &desktop_))
+        return;
+    monitors_.clear();
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors_));
+    desktop_ = desktop;
+    monitorCount_ = count;
 }
 
 void ScreenBlockReader::read(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
@@ -62,8 +76,7 @@ void ScreenBlockReader::read(const ScreenBlock& block, std::vector<ColorValue>& 
     if (!copied)
         return;
     GdiFlush(); // the bits are read directly: GDI's batch must have reached them
-    monitors_.clear();
-    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors_));
+    refreshMonitors();
     std::size_t i = 0;
     for (int y = 0; y < block.height; ++y)
         for (int x = 0; x < block.width; ++x, ++i) {

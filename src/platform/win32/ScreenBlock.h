@@ -19,13 +19,18 @@ public:
 
 private:
     bool prepare(int width, int height);
+    void refreshMonitors();
 
     unique_hdc memory_;
     unique_hbitmap bitmap_;
     HGDIOBJ previous_ = nullptr;
     const std::uint32_t* bits_ = nullptr; // the DIB section's pixels, 0x00RRGGBB, top-down
     int width_ = 0, height_ = 0;
+    // The monitors' places, gathered again only when the desktop's bounds or the number
+    // of monitors change: enumerating them is the dearest part of a read.
     std::vector<RECT> monitors_;
+    RECT desktop_{};
+    int monitorCount_ = -1;
 };
 
 } // namespace zorbinka::win32
