@@ -4,6 +4,7 @@
 
 #include "linux-e2e/Desktop.h"
 #include "linux-e2e/Input.h"
+#include "linux-e2e/LoupePicture.h"
 #include "linux-e2e/PixelPattern.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Session.h"
@@ -21,73 +22,6 @@
 
 namespace zorbinka::linux_e2e {
 namespace {
-
-constexpr const char* loupeTitle = "Lupa";
-
-std::string hexOf(unsigned long colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%06lX", colour & 0xFFFFFF);
-    return text;
-}
-
-int twipsToPixels(int twips, int resolution) {
-    return static_cast<int>((static_cast<long long>(twips) * resolution + 720) / 1440);
-}
-
-// The loupe window's pixels as the server holds them, and its grid worked out from the
-// layout (the magnifier 1650 twips square at 375,120 of a client area 2400 wide) and
-// the scale: 10 logical pixels a cell, an odd count.
-class LoupePicture {
-public:
-    LoupePicture(XWindow window, int scale) {
-        read_ = readWindow(window, image_);
-        if (!read_)
-            return;
-        const int resolution = static_cast<int>(std::lround(image_.width / scale * 1440.0 / 2400));
-        const int left = twipsToPixels(375, resolution) * scale, top = twipsToPixels(120, resolution) * scale;
-        const int side = twipsToPixels(1650, resolution) * scale;
-        cell_ = 10 * scale;
-        count_ = side / cell_;
-        if (count_ % 2 == 0)
-            --count_;
-        left_ = left + (side - count_ * cell_) / 2;
-        top_ = top + (side - count_ * cell_) / 2;
-    }
-
-    bool read() const { return read_; }
-    int count() const { return count_; }
-    unsigned long cell(int dx, int dy) const { return at(dx, dy, cell_ / 2, cell_ / 2); }
-    unsigned long at(int dx, int dy, int x, int y) const {
-        return image_.at(left_ + (count_ / 2 + dx) * cell_ + x, top_ + (count_ / 2 + dy) * cell_ + y);
-    }
-    bool cellIsWhole(int dx, int dy) const {
-        const int frame = std::max(1, cell_ / 5);
-        for (int y = frame; y < cell_ - frame; ++y)
-            for (int x = frame; x < cell_ - frame; ++x)
-                if (at(dx, dy, x, y) != cell(dx, dy))
-                    return false;
-        return true;
-    }
-    // A hatch: only the two tones of its stripes, both of them.
-    bool cellIsHatch(int dx, int dy) const {
-        bool dark = false, light = false;
-        const int frame = std::max(1, cell_ / 5);
-        for (int y = frame; y < cell_ - frame; ++y)
-            for (int x = frame; x < cell_ - frame; ++x) {
-                const unsigned long c = at(dx, dy, x, y);
-                dark = dark || c == 0x000000;
-                light = light || c == 0xD0D0D0;
-                if (c != 0x000000 && c != 0xD0D0D0)
-                    return false;
-            }
-        return dark && light;
-    }
-
-private:
-    WindowPixels image_;
-    bool read_ = false;
-    int cell_ = 1, count_ = 1, left_ = 0, top_ = 0;
-};
 
 class LoupeAtScale : public ::testing::TestWithParam<int> {
 protected:
