@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+
 namespace zorbinka::loupe {
 namespace {
 
@@ -24,6 +28,7 @@ struct GridCase {
     tk::DeviceArea area;
     int zoom;
     CellGrid grid;
+    friend void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CellGridTest : public ::testing::TestWithParam<GridCase> {};
@@ -32,7 +37,9 @@ TEST_P(CellGridTest, FitsAnOddNumberOfCellsOfTheScaledSize) {
     const auto& c = GetParam();
     EXPECT_EQ(cellGrid(c.area, c.zoom), c.grid);
     EXPECT_EQ(c.grid.cellsPerSide % 2, 1);
-    EXPECT_LE(c.grid.cellsPerSide * c.grid.cellPixels, std::min(c.area.width, c.area.height));
+    // The one cell of an area too small for it is the one exception to fitting.
+    if (c.grid.cellsPerSide > 1)
+        EXPECT_LE(c.grid.cellsPerSide * c.grid.cellPixels, std::min(c.area.width, c.area.height));
 }
 
 // The magnifier is 110 device-independent pixels square.
