@@ -13,7 +13,7 @@ constexpr int shiftedArrowPixels = 10;
 } // namespace
 
 Lupa::Lupa(tk::Toolkit& toolkit, WinApi& api, Ukazatel& standard)
-    : toolkit_(toolkit), api_(api), standard_(standard), form_(toolkit.createForm(lupaLayout(), *this)) {}
+    : api_(api), standard_(standard), form_(toolkit.createForm(lupaLayout(), *this)) {}
 
 Lupa::~Lupa() {
     api_.watchScreenBlock(nullptr);
@@ -30,6 +30,8 @@ void Lupa::gfnShowReading(const CursorPos& position, ColorValue reading) {
     const ScreenBlock block = loupe::blockAround(position, side);
     api_.readScreenBlock(block, block_);
     api_.watchScreenBlock(&block);
+    if (block_.size() != static_cast<std::size_t>(side) * static_cast<std::size_t>(side))
+        return;
     // The block is a second look at the screen; its centre is the tick's own reading, so
     // the centre cell and the texts never disagree.
     auto& centre = block_[block_.size() / 2];

@@ -34,7 +34,6 @@ public:
     tk::Form& form() { return *form_; }
     tk::Control& control(LupaId id) { return form_->control(id); }
     bool loaded() const { return form_->loaded(); }
-    int zoom() const { return zoom_; }
 
 private:
     void onQueryUnload() override { Form_QueryUnload(); }
@@ -47,7 +46,6 @@ private:
     void redraw();
     void showStatus();
 
-    tk::Toolkit& toolkit_;
     WinApi& api_;
     Ukazatel& standard_;
     std::unique_ptr<tk::Form> form_;
