@@ -38,11 +38,12 @@ std::string hexOf(COLORREF colour) {
 // window's size and the DPI: 10 device-independent pixels a cell, an odd count.
 class LoupePicture {
 public:
-    LoupePicture(HWND loupe, int dpi) {
+    // `zoom`: the cell's side in device-independent pixels.
+    LoupePicture(HWND loupe, int dpi, int zoom = 10) {
         const RECT area = screenRectOf(controlOf(loupe, Lupa_Picture1));
         width_ = area.right - area.left;
         height_ = area.bottom - area.top;
-        cell_ = MulDiv(10, dpi, 96);
+        cell_ = MulDiv(zoom, dpi, 96);
         count_ = std::min(width_, height_) / cell_;
         if (count_ % 2 == 0)
             --count_;
@@ -129,8 +130,8 @@ protected:
 
     // "" when every cell shows the pattern's pixel around `centre` and the centre is
     // what the texts show; else the first difference.
-    std::string mismatch(HWND loupe, const PixelPattern& pattern, POINT centre) {
-        const LoupePicture picture(loupe, dpi);
+    std::string mismatch(HWND loupe, const PixelPattern& pattern, POINT centre, int zoom = 10) {
+        const LoupePicture picture(loupe, dpi, zoom);
         if (picture.count() < 7)
             return "only " + std::to_string(picture.count()) + " cells a side";
         const int half = picture.count() / 2;
@@ -207,6 +208,13 @@ TEST_F(DpiLoupe, ShowsEachScreenPixelLiveAndFollowsTheLockAndTheArrows) {
         EXPECT_EQ(eventually([&] { return mismatch(loupe, pattern, centre); }, std::string()), "")
             << "key " << step.key;
     }
+
+    // The + and - keys zoom by two device-independent pixels a step: fewer, larger cells.
+    pressKey(VK_ADD);
+    EXPECT_EQ(eventually([&] { return mismatch(loupe, pattern, centre, 12); }, std::string()), "") << "+";
+    pressKey(VK_OEM_MINUS);
+    pressKey(VK_OEM_MINUS);
+    EXPECT_EQ(eventually([&] { return mismatch(loupe, pattern, centre, 8); }, std::string()), "") << "-";
 
     // Escape closes it, Ctrl+L opens it again and closes it; the program runs on.
     pressKey(VK_ESCAPE);

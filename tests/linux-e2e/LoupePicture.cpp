@@ -20,14 +20,14 @@ std::string hexOf(unsigned long colour) {
     return text;
 }
 
-LoupePicture::LoupePicture(XWindow window, int scale) {
+LoupePicture::LoupePicture(XWindow window, int scale, int zoom) {
     read_ = readWindow(window, image_);
     if (!read_)
         return;
     const int resolution = static_cast<int>(std::lround(image_.width / scale * 1440.0 / 2400));
     const int left = twipsToPixels(375, resolution) * scale, top = twipsToPixels(120, resolution) * scale;
     const int side = twipsToPixels(1650, resolution) * scale;
-    cell_ = 10 * scale;
+    cell_ = zoom * scale;
     count_ = side / cell_;
     if (count_ % 2 == 0)
         --count_;

@@ -18,7 +18,8 @@ std::string hexOf(unsigned long colour);
 
 class LoupePicture {
 public:
-    LoupePicture(XWindow window, int scale);
+    // `zoom`: the cell's side in logical pixels.
+    LoupePicture(XWindow window, int scale, int zoom = 10);
 
     bool read() const { return read_; }
     int count() const { return count_; }

@@ -46,8 +46,8 @@ protected:
 
     // "" when every cell shows the pattern's pixel around `centre` and the centre is
     // what the texts show; else the first difference.
-    std::string mismatch(XWindow window, const PixelPattern& pattern, Point centre) {
-        const LoupePicture picture(window, GetParam());
+    std::string mismatch(XWindow window, const PixelPattern& pattern, Point centre, int zoom = 10) {
+        const LoupePicture picture(window, GetParam(), zoom);
         if (!picture.read())
             return "the loupe's window cannot be read";
         if (picture.count() < 7)
@@ -127,6 +127,13 @@ TEST_P(LoupeAtScale, ShowsEachScreenPixelLiveAndFollowsTheLockAndTheArrows) {
         EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre); }, std::string()), "")
             << "key " << step.key;
     }
+
+    // The + and - keys zoom by two logical pixels a step: fewer, larger cells.
+    pressKey(XK_KP_Add);
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre, 12); }, std::string()), "") << "+";
+    pressKey(XK_minus);
+    pressKey(XK_minus);
+    EXPECT_EQ(eventually([&] { return mismatch(window, pattern, centre, 8); }, std::string()), "") << "-";
 
     // Escape closes it, Ctrl+L opens it again and closes it; the program runs on.
     pressKey(XK_Escape);
