@@ -1,7 +1,8 @@
 // Measures how the native Linux program reads on X11, where it reads on the X server's
 // notices of pointer moves (XInput 2 raw motion), other programs' warps (RECORD) and
 // screen changes under the pointer (DAMAGE) and sleeps otherwise, against a build of the
-// program that read every 10 ms (--polling-program) and the bare Xlib tick, started the
+// program that read every 10 ms (--polling-program), the bare Xlib tick and the program with
+// its loupe open (still and moving), started the
 // same way in the same run. Runs inside
 // tests/linux-e2e/run-session.sh (Xvfb, the accessibility bus, openbox), which
 // scripts/bench.sh does, and prints the same records as the other runners:
@@ -28,6 +29,8 @@
 #include "runner/ProcStat.h"
 #include "runner/Records.h"
 
+#include "linux-e2e/Desktop.h"
+#include "linux-e2e/Input.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Program.h"
 #include "linux-e2e/Views.h"
@@ -190,8 +193,10 @@ private:
 
 // ---- Figures --------------------------------------------------------------------------
 
-enum Side { Notices, Polling, XlibTick, sideCount };
-constexpr const char* sideNames[sideCount] = {"the program", "the polling program", "the bare Xlib tick"};
+// WithLoupe is the program with its loupe open, measured still and moving only.
+enum Side { Notices, Polling, XlibTick, WithLoupe, sideCount };
+constexpr const char* sideNames[sideCount] = {"the program", "the polling program", "the bare Xlib tick",
+                                              "the program with its loupe open"};
 
 enum State { Still, Moving, Changing, Elsewhere, Sparse, Warping, stateCount };
 constexpr const char* stateNames[stateCount] = {"still",
@@ -227,8 +232,9 @@ public:
     void measureProcessorTime() {
         for (int run = 0; run < options_.runs; ++run) {
             // Taking turns spreads any drift of the machine over all sides.
-            const std::array<Side, sideCount> order = run % 2 == 0 ? std::array{Notices, Polling, XlibTick}
-                                                                   : std::array{XlibTick, Polling, Notices};
+            const std::array<Side, sideCount> order = run % 2 == 0
+                                                          ? std::array{Notices, WithLoupe, Polling, XlibTick}
+                                                          : std::array{XlibTick, Polling, WithLoupe, Notices};
             for (Side side : order)
                 side == XlibTick ? runXlibTick() : runProgram(side);
         }
@@ -388,8 +394,29 @@ private:
     void runProgram(Side side) {
         if (!has(side))
             return;
-        if (auto program = start(side))
-            measureStates(side, program->id(), caretBlinkTimeout);
+        auto program = start(side);
+        if (!program)
+            return;
+        if (side != WithLoupe)
+            return measureStates(side, program->id(), caretBlinkTimeout);
+        if (!openLoupe(*program))
+            return;
+        settle(caretBlinkTimeout);
+        add(side, Still, measure(program->id(), options_.stillWindow, [this](auto end) { stayStill(end); }));
+        add(side, Moving, measure(program->id(), options_.window, [this](auto end) { movePointer(end); }));
+    }
+
+    // Ctrl+L in the standard view, as a user opens the loupe.
+    bool openLoupe(linux_e2e::Program& program) {
+        const linux_e2e::Ui ui(program.id());
+        if (ui.activate(View::Standard)) {
+            linux_e2e::pressKey(XK_l, linux_e2e::Ctrl);
+            if (linux_e2e::pollUntil([&] { return linux_e2e::shownClientWindow(program.id(), "Lupa") != 0; },
+                                     startDeadline))
+                return true;
+        }
+        note("the loupe did not open");
+        return false;
     }
 
     void runXlibTick() {
@@ -498,8 +525,8 @@ void NoticeBench::printRows() const {
     const auto& process = figures_.process;
     const auto& reads = figures_.reads;
     const auto& perRead = figures_.perRead;
-    for (Side side : {Notices, Polling, XlibTick})
-        for (int state = 0; state < stateCount; ++state)
+    for (Side side : {Notices, Polling, XlibTick, WithLoupe})
+        for (int state = 0; state < (side == WithLoupe ? Moving + 1 : stateCount); ++state)
             note(std::string(sideNames[side]) + ", " + stateNames[state] + ": reads/s " +
                  listOf(reads[side][state], 1) + "; % core with the server " + listOf(total[side][state], 2) +
                  "; process alone " + listOf(process[side][state], 2) + "; wake-ups/s " +
@@ -509,6 +536,11 @@ void NoticeBench::printRows() const {
     row("X11 on notices: pointer and screen still, wake-ups a second of all threads, against the bare Xlib "
         "tick",
         figures_.wakeUps[Notices][Still], figures_.wakeUps[XlibTick][Still], "/s", "max", 2);
+    row("X11 loupe open: pointer and screen still, wake-ups a second of all threads, against the loupe "
+        "closed",
+        figures_.wakeUps[WithLoupe][Still], figures_.wakeUps[Notices][Still], "/s", "max", 2);
+    row("X11 loupe open: pointer moving every 10 ms, against the loupe closed (process + X server)",
+        total[WithLoupe][Moving], total[Notices][Moving], "% core", "ratio", 1.3);
     row("X11 on notices: pointer and screen still, against the bare Xlib tick (process + X server)",
         total[Notices][Still], total[XlibTick][Still], "% core", "ratio", 0.05);
     row("X11 on notices: a patch away from the pointer repainted every 10 ms, reads a second, against the "

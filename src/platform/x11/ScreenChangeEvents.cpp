@@ -209,10 +209,20 @@ void ScreenChangeEvents::rearm(Display* reader) {
         XDamageSubtract(reader, damage, None, None);
 }
 
+void ScreenChangeEvents::lookedAtBlock(Window root, int x, int y, int width, int height) {
+    blockRoot_ = root;
+    block_ = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(width),
+              static_cast<unsigned short>(height)};
+}
+
 bool ScreenChangeEvents::reaches(const XDamageNotifyEvent& notice) const {
     if (!looked_)
         return true;
     const XRectangle& area = notice.area;
+    if (blockRoot_ != 0 && notice.drawable == blockRoot_ && area.x < block_.x + block_.width &&
+        block_.x < area.x + area.width && area.y < block_.y + block_.height &&
+        block_.y < area.y + area.height)
+        return true;
     return notice.drawable == lookedRoot_ && lookedX_ >= area.x && lookedY_ >= area.y &&
            lookedX_ < area.x + area.width && lookedY_ < area.y + area.height;
 }

@@ -50,6 +50,9 @@ public:
     // The pixel a read has just looked at: a change of the screen elsewhere asks for no
     // read until the pointer moves.
     void lookedAt(Window root, int x, int y);
+    // The block a loupe shows, or none (root 0): a change that touches it asks for a
+    // read too.
+    void lookedAtBlock(Window root, int x, int y, int width, int height);
     // A read is about to happen on the `reader` connection: damage from now on is
     // reported again. Asks the server only when damage was reported since the last
     // re-arm; the caller traps the request's errors on `reader`.
@@ -97,6 +100,8 @@ private:
     Window lookedRoot_ = 0;
     int lookedX_ = 0;
     int lookedY_ = 0;
+    Window blockRoot_ = 0;
+    XRectangle block_{};
 };
 
 } // namespace zorbinka::x11

@@ -13,6 +13,7 @@
 
 namespace zorbinka::x11 {
 
+class SharedBlock;
 class SharedPixel;
 
 // The screen read through the X server: the pointer and the pixels of the root window of
@@ -39,6 +40,11 @@ public:
     // 0x00BBGGRR, or invalidColor off the screen or when the read fails.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
+    // The loupe's block, from the root window of the pointer's screen; pixels outside
+    // every monitor are unreadable.
+    void readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) override;
+    bool movePointer(std::int32_t x, std::int32_t y) override;
+    void watchBlock(const ScreenBlock* block) override;
 
     bool tellsChanges() const override { return notices_ != nullptr; }
     void watchChanges(bool watched) override;
@@ -55,12 +61,15 @@ private:
 
     int screenNumberOf(DeviceContext dc) const;
     ColorValue colorOf(const ScreenOfDisplay& screen, unsigned long pixel) const;
+    bool shownOnMonitor(std::int32_t x, std::int32_t y) const;
 
     GdkDisplay* gdkDisplay_;
     Display* display_;
     std::vector<ScreenOfDisplay> screens_;
     Window pointerRoot_;
     std::unique_ptr<SharedPixel> shared_;
+    std::unique_ptr<SharedBlock> sharedBlock_; // only beside shared_
+    std::vector<GdkRectangle> monitors_;       // device pixels, gathered for each block read
     std::unique_ptr<ScreenChangeEvents> notices_;
 };
 
