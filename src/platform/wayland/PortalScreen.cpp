@@ -374,12 +374,13 @@ ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t
 
 void PortalScreen::readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
     const int side = std::min(block.width, block.height);
-    if (!screens_ || !screens_->frames().pointer()) {
+    const PipeWireConnection* streams = connection();
+    if (!streams || !streams->frames().pointer()) {
         pixels.assign(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height),
                       tk::unreadableCell);
         return;
     }
-    screens_->frames().readBlock({block.left + block.width / 2, block.top + block.height / 2}, side, pixels);
+    streams->frames().readBlock({block.left + block.width / 2, block.top + block.height / 2}, side, pixels);
 }
 
 bool PortalScreen::DeleteDC(DeviceContext dc) {
