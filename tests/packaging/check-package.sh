@@ -8,8 +8,8 @@
 #   check-package.sh deb-depends  <work> <app id> <version>
 #   check-package.sh lintian      <work> <app id> <version>
 #
-# Exit code 77 means skipped: a tool the step needs is not installed. In CI (CI set) a
-# missing tool fails the step instead, since CI must run every check.
+# A tool the step needs that is not installed fails the step, since the test command must
+# run every check; where ZORBINKA_ALLOW_MISSING_PIECES is set it exits with 77 (skipped).
 set -euo pipefail
 
 step=$1 work=$2 app_id=$3 version=$4
@@ -22,9 +22,8 @@ fail() {
 }
 
 skip() {
-    case "${CI:-}" in
-    "" | false | 0) ;;
-    *) fail "missing in CI: $*" ;;
+    case "${ZORBINKA_ALLOW_MISSING_PIECES:-}" in
+    "" | false | 0) fail "missing: $* (ZORBINKA_ALLOW_MISSING_PIECES=1 skips it)" ;;
     esac
     echo "SKIPPED: $*"
     exit 77
