@@ -12,7 +12,7 @@ namespace zorbinka::app {
 struct SessionSigns {
     const char* waylandDisplay = nullptr; // WAYLAND_DISPLAY
     const char* sessionType = nullptr;    // XDG_SESSION_TYPE
-    bool xwayland = false;                // the X server has the XWAYLAND extension
+    bool xwayland = false;                // the X server is XWayland
 };
 
 bool isWaylandSession(const SessionSigns& signs);
