@@ -1,9 +1,9 @@
 // Timers paced by changes rather than an interval: the screen-paced one ticks when the
 // X server tells of a pointer move (XInput 2.2 raw motion), a change of the screen that
 // reaches the pixel last read (DAMAGE on the root) or another program's warp (RECORD, or
-// a look at the pointer every 100 ms without it), never twice within its interval, and
-// otherwise once every 2 s, for what reaches the screen without damage; the
-// control-paced one ticks when a control outside its own ticks changes.
+// a look at the pointer every 100 ms without it), never twice within its interval (less
+// a millisecond), and otherwise once every 2 s, for what reaches the screen without
+// damage; the control-paced one ticks when a control outside its own ticks changes.
 
 // GoogleTest comes before Xlib, whose macros (None, Bool) it would trip over.
 #include <gtest/gtest.h>
@@ -206,8 +206,9 @@ TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothi
     painted.paint(0xFF0000);
     EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 2.0)) << "a change of the screen";
 
-    // A burst of moves gives ticks no closer than the interval, the last one after the
-    // last move and reading where it left the pointer.
+    // A burst of moves gives ticks no closer than the interval (less the millisecond a
+    // notice may come early), the last one after the last move and reading where it left
+    // the pointer.
     settle();
     reads.clear();
     const gint64 burstStart = g_get_monotonic_time();
@@ -219,9 +220,9 @@ TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothi
     pumpFor(0.1);
     ASSERT_GE(reads.at.size(), 2u);
     for (std::size_t i = 1; i < reads.at.size(); ++i)
-        EXPECT_GE(reads.at[i] - reads.at[i - 1], 10'000) << "ticks " << i - 1 << " and " << i;
+        EXPECT_GE(reads.at[i] - reads.at[i - 1], 9'000) << "ticks " << i - 1 << " and " << i;
     EXPECT_GE(reads.at.back(), lastMove - 10'000);
-    EXPECT_LE(reads.at.size(), static_cast<std::size_t>((lastMove - burstStart) / 10'000 + 2));
+    EXPECT_LE(reads.at.size(), static_cast<std::size_t>((lastMove - burstStart) / 9'000 + 2));
     EXPECT_EQ(reads.where.back(), std::make_pair(439, 339))
         << "the last read is not where the last move went";
     // A move that comes right after a read, within the interval, is read once it is over.
