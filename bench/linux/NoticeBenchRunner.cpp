@@ -109,6 +109,8 @@ constexpr auto sampleGap = 60ms;
 // The patch the pointer rests on, and one away from it that changes meanwhile.
 constexpr int stillPatch = BenchScreen::stillPatch;
 constexpr int awayPatch = BenchScreen::patchCount - 1;
+// The patch the pointer jumps to from the still one and back: red against green.
+constexpr int jumpPatch = stillPatch + 1;
 // Changes under the still pointer now and then.
 constexpr auto sparseStep = 200ms;
 
@@ -198,9 +200,10 @@ enum Side { Notices, Polling, XlibTick, WithLoupe, sideCount };
 constexpr const char* sideNames[sideCount] = {"the program", "the polling program", "the bare Xlib tick",
                                               "the program with its loupe open"};
 
-enum State { Still, Moving, Changing, Elsewhere, Sparse, Warping, stateCount };
+enum State { Still, Moving, Jumping, Changing, Elsewhere, Sparse, Warping, stateCount };
 constexpr const char* stateNames[stateCount] = {"still",
                                                 "pointer moving",
+                                                "pointer jumping between two colours",
                                                 "screen changing",
                                                 "screen changing away from the pointer",
                                                 "screen changing now and then",
@@ -330,6 +333,17 @@ private:
         }
     }
 
+    // Back and forth between two patches whose colours differ in every one of the nine
+    // texts, so that each move changes them all.
+    void jumpPointer(Clock::time_point end) {
+        bool there = false;
+        for (auto next = Clock::now(); next < end; next += changeStep) {
+            std::this_thread::sleep_until(next);
+            there = !there;
+            screen_.pointAt(there ? jumpPatch : stillPatch);
+        }
+    }
+
     // Each repaint a colour the patch has not had for a while, so that every read, at
     // whatever moment of its period, finds a new colour to show (two colours taking turns
     // would let a program reading at the same rate see the same one each time).
@@ -378,6 +392,8 @@ private:
         settle(firstSettle);
         add(side, Still, measure(process, options_.stillWindow, [this](auto end) { stayStill(end); }));
         add(side, Moving, measure(process, options_.window, [this](auto end) { movePointer(end); }));
+        settle(settleTime);
+        add(side, Jumping, measure(process, options_.window, [this](auto end) { jumpPointer(end); }));
         settle(settleTime);
         add(side, Changing, measure(process, options_.window, [this](auto end) { changeScreen(end); }));
         settle(settleTime);
@@ -543,6 +559,10 @@ void NoticeBench::printRows() const {
         total[WithLoupe][Moving], total[Notices][Moving], "% core", "ratio", 1.3);
     row("X11 on notices: pointer and screen still, against the bare Xlib tick (process + X server)",
         total[Notices][Still], total[XlibTick][Still], "% core", "ratio", 0.05);
+    row("X11 on notices: a patch away from the pointer repainted every 10 ms, wake-ups a second of all "
+        "threads, "
+        "against the program polling every 10 ms",
+        figures_.wakeUps[Notices][Elsewhere], figures_.wakeUps[Polling][Elsewhere], "/s", "max", 5);
     row("X11 on notices: a patch away from the pointer repainted every 10 ms, reads a second, against the "
         "program polling every 10 ms",
         reads[Notices][Elsewhere], reads[Polling][Elsewhere], "/s", "max", 2);
@@ -562,6 +582,12 @@ void NoticeBench::printRows() const {
     row("X11 on notices: pointer moving every 10 ms, processor time per read, against the program polling "
         "every 10 ms (process + X server)",
         perRead[Notices][Moving], perRead[Polling][Moving], "µs", "ratio", 1.0);
+    row("X11 on notices: pointer jumping between two colours every 10 ms, against the program polling every "
+        "10 ms (process + X server)",
+        total[Notices][Jumping], total[Polling][Jumping], "% core", "ratio", 1.0);
+    row("X11 on notices: pointer jumping between two colours every 10 ms, processor time per read, against "
+        "the program polling every 10 ms (process + X server)",
+        perRead[Notices][Jumping], perRead[Polling][Jumping], "µs", "ratio", 1.0);
     row("X11 on notices: screen changing under the still pointer every 10 ms, against the program polling "
         "every 10 ms (process + X server)",
         total[Notices][Changing], total[Polling][Changing], "% core", "ratio", 1.0);
@@ -579,7 +605,16 @@ void NoticeBench::printRows() const {
         reads[Notices][Changing], reads[Polling][Changing], "/s", "none", 0);
     row("X11 on notices: pointer warped every 10 ms by xdotool, against the program polling every 10 ms "
         "(process + X server)",
-        total[Notices][Warping], total[Polling][Warping], "% core", "none", 0);
+        total[Notices][Warping], total[Polling][Warping], "% core", "ratio", 1.0);
+    row("X11 on notices: pointer jumping between two colours, reads a second, against the program polling "
+        "every 10 ms",
+        reads[Notices][Jumping], reads[Polling][Jumping], "/s", "none", 0);
+    row("X11 on notices: pointer jumping between two colours, wake-ups a second, against the program polling "
+        "every 10 ms",
+        figures_.wakeUps[Notices][Jumping], figures_.wakeUps[Polling][Jumping], "/s", "none", 0);
+    row("X11 on notices: pointer jumping between two colours, processes alone, against the program polling "
+        "every 10 ms",
+        process[Notices][Jumping], process[Polling][Jumping], "% core", "none", 0);
     row("X11 on notices: 5 changes a second under the still pointer, against the program polling every 10 ms "
         "(process + X server)",
         total[Notices][Sparse], total[Polling][Sparse], "% core", "none", 0);

@@ -332,6 +332,34 @@ TEST_F(ProgramOnGnome, TheLoupeShowsTheCastsPixelsLiveAndSaysTheArrowsCannotMove
     ASSERT_TRUE(boards_[1]->paint(MidPatch, patchRgb(MidPatch)));
 }
 
+// Started in the Wayland session without WAYLAND_DISPLAY (through pkexec, or from an
+// environment left over from an X11 login), and even without the session's type, the
+// program still knows the session by its X server, XWayland, and reads the native
+// Wayland board through the portal with the saved choice: XWayland alone would read it
+// black and say it reads on the X server's notices.
+TEST_F(ProgramOnGnome, AStartWithoutWaylandDisplayStillReadsThroughThePortal) {
+    ASSERT_TRUE(state_->hasToken()) << "the first start left no restore token";
+    for (const bool withSessionType : {true, false}) {
+        const std::string waylandDisplay =
+            std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+        const std::string sessionType =
+            std::getenv("XDG_SESSION_TYPE") ? std::getenv("XDG_SESSION_TYPE") : "";
+        unsetenv("WAYLAND_DISPLAY");
+        if (!withSessionType)
+            unsetenv("XDG_SESSION_TYPE");
+        auto program = startProgram();
+        setenv("WAYLAND_DISPLAY", waylandDisplay.c_str(), 1);
+        setenv("XDG_SESSION_TYPE", sessionType.c_str(), 1);
+        Ui ui(program->id());
+        EXPECT_EQ(readingAt(ui, View::Standard, 1, BluePatch), expectedReading(BluePatch))
+            << (withSessionType ? "with" : "without") << " XDG_SESSION_TYPE\n"
+            << program->errorOutput();
+        EXPECT_FALSE(PortalDialog(*bus_).isOpen());
+        EXPECT_EQ(program->errorOutput().find("reading the screen when the pointer moves"), std::string::npos)
+            << program->errorOutput();
+    }
+}
+
 TEST_F(ProgramOnGnome, TheExtendedViewMirrorsTheReadingAndCopiesWithOneClick) {
     auto program = startProgram();
     Ui ui(program->id());

@@ -20,6 +20,12 @@ namespace zorbinka::gtk {
 
 namespace {
 
+// A notice that comes this close to the end of a paced timer's interval is answered at
+// once: a timer armed for the rest would wake the program a moment later for that tick
+// alone. Moves that come as often as the interval (a pointer moved every 10 ms) then give
+// one wake-up each instead of two.
+constexpr gint64 pacingSlackUs = 1000;
+
 // The one style sheet's classes for the control's font and text colour, given once.
 void styleWidget(GtkWidget* widget, const tk::ControlSpec& layout) {
     GtkStyleContext* style = gtk_widget_get_style_context(widget);
@@ -193,9 +199,10 @@ void GtkControl::requestTick() {
         return;
     const gint64 interval = tk::effectiveTimerInterval(spec_.interval) * G_GINT64_CONSTANT(1000);
     const gint64 wait = lastTickUs_ + interval - g_get_monotonic_time();
-    pacedSource_ = wait <= 0 ? g_idle_add_full(timerPriority, onPacedTick, this, nullptr)
-                             : g_timeout_add_full(timerPriority, static_cast<guint>((wait + 999) / 1000),
-                                                  onPacedTick, this, nullptr);
+    pacedSource_ = wait <= pacingSlackUs
+                       ? g_idle_add_full(timerPriority, onPacedTick, this, nullptr)
+                       : g_timeout_add_full(timerPriority, static_cast<guint>((wait + 999) / 1000),
+                                            onPacedTick, this, nullptr);
 }
 
 void GtkControl::tick() {

@@ -33,9 +33,9 @@ X11Screen::X11Screen(GdkDisplay* display)
 
 X11Screen::~X11Screen() = default;
 
-bool X11Screen::listenForChanges(ScreenChangeEvents::Warps warps) {
+bool X11Screen::listenForChanges(ScreenChangeEvents::Warps warps, ScreenChangeEvents::DamageNotices damage) {
     if (!notices_)
-        notices_ = ScreenChangeEvents::attach(gdkDisplay_, warps);
+        notices_ = ScreenChangeEvents::attach(gdkDisplay_, warps, damage);
     if (!notices_)
         return false;
     notices_->setListener([this] { tellChanged(); });
@@ -53,7 +53,7 @@ void X11Screen::readStarting() {
     // The damage objects are the notices' connection's; should it have gone, the error
     // comes on GDK's and is dropped here, without a round trip.
     XErrorTrap trap(gdkDisplay_);
-    notices_->rearm(display_);
+    notices_->readStarting(display_);
 }
 
 bool X11Screen::hearsWarps() const {

@@ -27,7 +27,9 @@ public:
 
     // Asks the server for its notices; false when it lacks the extensions for them, and
     // the screen is then read on a timer.
-    bool listenForChanges(ScreenChangeEvents::Warps warps = ScreenChangeEvents::Warps::Recorded);
+    bool
+    listenForChanges(ScreenChangeEvents::Warps warps = ScreenChangeEvents::Warps::Recorded,
+                     ScreenChangeEvents::DamageNotices damage = ScreenChangeEvents::DamageNotices::Heard);
     // Listening, and other programs' pointer warps are heard as they happen (RECORD);
     // without it the pointer is looked at every 100 ms while nothing else is heard.
     bool hearsWarps() const;
