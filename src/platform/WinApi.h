@@ -33,6 +33,25 @@ inline constexpr std::intptr_t insertNoTopmost = -2; // HWND_NOTOPMOST
 inline constexpr unsigned swpNoSize = 1;
 inline constexpr unsigned swpNoMove = 2;
 
+// Reads `block` one pixel at a time through a source's display context and GetPixel: the
+// plain way, for a source that cannot read a block at once. A source is anything with
+// the four screen reads (the API below, a Linux screen).
+template <typename PixelSource>
+void readBlockPixelByPixel(PixelSource& source, const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    pixels.assign(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height),
+                  tk::unreadableCell);
+    const DeviceContext dc = source.CreateDCA("DISPLAY", "", "");
+    if (dc == 0)
+        return;
+    std::size_t i = 0;
+    for (std::int32_t y = 0; y < block.height; ++y)
+        for (std::int32_t x = 0; x < block.width; ++x, ++i)
+            if (const ColorValue color = source.GetPixel(dc, block.left + x, block.top + y);
+                color <= maxColorValue)
+                pixels[i] = color;
+    source.DeleteDC(dc);
+}
+
 class WinApi {
 public:
     virtual ~WinApi() = default;
@@ -51,7 +70,9 @@ public:
     // The block's pixels row by row; a pixel no screen shows (past the desktop's edges,
     // between monitors, on a monitor not shared) is tk::unreadableCell. This default reads
     // pixel by pixel; the platforms read the block at once.
-    virtual void readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels);
+    virtual void readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+        readBlockPixelByPixel(*this, block, pixels);
+    }
     // Moves the pointer to a screen pixel; false where no program may move it.
     virtual bool SetCursorPos(std::int32_t /*x*/, std::int32_t /*y*/) { return false; }
     // The block a loupe shows, or none: a platform that reads on notices also tells of

@@ -28,7 +28,9 @@ public:
     virtual bool DeleteDC(DeviceContext dc) = 0;
 
     // The loupe's reads (WinApi.h). The default reads pixel by pixel.
-    virtual void readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels);
+    virtual void readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+        readBlockPixelByPixel(*this, block, pixels);
+    }
     virtual bool movePointer(std::int32_t /*x*/, std::int32_t /*y*/) { return false; }
     virtual void watchBlock(const ScreenBlock* /*block*/) {}
 
