@@ -68,7 +68,7 @@ void GtkToolkit::controlChanged() {
 
 void GtkToolkit::screenTickStarting() {
     if (pacingScreen_)
-        pacingScreen_->readStarting();
+        pacingScreen_->emptyNoticesBeforeRead();
 }
 
 void GtkToolkit::reconsiderScreenTimers() {

@@ -38,8 +38,9 @@ public:
     virtual bool tellsChanges() const { return false; }
     // Notices are gathered only while watched, so a program nobody reads for sleeps.
     virtual void watchChanges(bool /*watched*/) {}
-    // A read is about to happen: what changes from now on is told again.
-    virtual void readStarting() {}
+    // A read is about to happen: what was noticed so far is dropped (on X11, the damage
+    // owed is emptied), and what changes from now on is told again.
+    virtual void emptyNoticesBeforeRead() {}
     // Called from the main loop for each notice while watched.
     void setChangeListener(std::function<void()> changed) { changed_ = std::move(changed); }
 

@@ -111,31 +111,12 @@ ScreenChangeEvents::ScreenChangeEvents(Connection connection, int inputOpcode, i
 }
 
 void ScreenChangeEvents::hearWarps() {
-    // Asked first: libXtst would complain on stderr of a missing extension.
-    int opcode = 0, firstEvent = 0, firstError = 0;
-    if (!XQueryExtension(display_.get(), "RECORD", &opcode, &firstEvent, &firstError))
-        return;
-    int major = 0, minor = 0;
-    if (!XRecordQueryVersion(display_.get(), &major, &minor))
+    if (!recordingOffered())
         return;
     Connection data(XOpenDisplay(DisplayString(display_.get())));
     if (!data)
         return;
-    // Core warps (XWarpPointer, as xdotool's) and XInput 2 warps, of every client.
-    std::array<XRecordRange*, 2> ranges{XRecordAllocRange(), XRecordAllocRange()};
-    if (!ranges[0] || !ranges[1]) {
-        for (XRecordRange* range : ranges)
-            XFree(range);
-        return;
-    }
-    ranges[0]->core_requests.first = ranges[0]->core_requests.last = X_WarpPointer;
-    ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last =
-        static_cast<unsigned char>(inputOpcode_);
-    ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_XIWarpPointer;
-    XRecordClientSpec everyone = XRecordAllClients;
-    recordContext_ = XRecordCreateContext(display_.get(), 0, &everyone, 1, ranges.data(), 2);
-    for (XRecordRange* range : ranges)
-        XFree(range);
+    recordContext_ = makeWarpRecording();
     // The context is made on this connection and enabled on the other: made first.
     XSync(display_.get(), False);
     if (!recordContext_ ||
@@ -144,6 +125,32 @@ void ScreenChangeEvents::hearWarps() {
     XFlush(data.get());
     recording_ = std::move(data);
     recorded_ = watchSocket(recording_.get(), onRecorded, this);
+}
+
+bool ScreenChangeEvents::recordingOffered() const {
+    // Asked first: libXtst would complain on stderr of a missing extension.
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(display_.get(), "RECORD", &opcode, &firstEvent, &firstError))
+        return false;
+    int major = 0, minor = 0;
+    return XRecordQueryVersion(display_.get(), &major, &minor) != 0;
+}
+
+XRecordContext ScreenChangeEvents::makeWarpRecording() const {
+    // Core warps (XWarpPointer, as xdotool's) and XInput 2 warps, of every client.
+    std::array<XRecordRange*, 2> ranges{XRecordAllocRange(), XRecordAllocRange()};
+    XRecordContext context = 0;
+    if (ranges[0] && ranges[1]) {
+        ranges[0]->core_requests.first = ranges[0]->core_requests.last = X_WarpPointer;
+        ranges[1]->ext_requests.ext_major.first = ranges[1]->ext_requests.ext_major.last =
+            static_cast<unsigned char>(inputOpcode_);
+        ranges[1]->ext_requests.ext_minor.first = ranges[1]->ext_requests.ext_minor.last = X_XIWarpPointer;
+        XRecordClientSpec everyone = XRecordAllClients;
+        context = XRecordCreateContext(display_.get(), 0, &everyone, 1, ranges.data(), 2);
+    }
+    for (XRecordRange* range : ranges)
+        XFree(range);
+    return context;
 }
 
 ScreenChangeEvents::~ScreenChangeEvents() {
@@ -215,7 +222,7 @@ void ScreenChangeEvents::lookedAt(Window root, int x, int y) {
     lookedY_ = y;
 }
 
-void ScreenChangeEvents::readStarting(Display* reader) {
+void ScreenChangeEvents::emptyNoticesBeforeRead(Display* reader) {
     lastReadUs_ = g_get_monotonic_time();
     // Without a notice since the last read the damage is empty, or its notice is on the
     // way and asks for another read.

@@ -63,7 +63,7 @@ public:
     // reported again, and the next look without a notice is due 2 s from now. Asks the
     // server only when damage is owed (reported since the last read, or a watch began);
     // the caller traps the request's errors on `reader`.
-    void readStarting(Display* reader);
+    void emptyNoticesBeforeRead(Display* reader);
 
 private:
     struct DisplayCloser {
@@ -76,7 +76,10 @@ private:
     using Source = std::unique_ptr<GSource, SourceDestroyer>;
 
     ScreenChangeEvents(Connection connection, int inputOpcode, int damageEventBase, DamageNotices damage);
+    // Warps come through RECORD on a connection of their own, where the server has it.
     void hearWarps();
+    bool recordingOffered() const;
+    XRecordContext makeWarpRecording() const;
     void scheduleLookAgain(gint64 delayUs);
     void selectMotion(bool selected);
     void heard();

@@ -47,13 +47,13 @@ void X11Screen::watchChanges(bool watched) {
         notices_->watch(watched);
 }
 
-void X11Screen::readStarting() {
+void X11Screen::emptyNoticesBeforeRead() {
     if (!notices_)
         return;
     // The damage objects are the notices' connection's; should it have gone, the error
     // comes on GDK's and is dropped here, without a round trip.
     XErrorTrap trap(gdkDisplay_);
-    notices_->readStarting(display_);
+    notices_->emptyNoticesBeforeRead(display_);
 }
 
 bool X11Screen::hearsWarps() const {

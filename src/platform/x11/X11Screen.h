@@ -50,7 +50,7 @@ public:
 
     bool tellsChanges() const override { return notices_ != nullptr; }
     void watchChanges(bool watched) override;
-    void readStarting() override;
+    void emptyNoticesBeforeRead() override;
 
 private:
     // What a read needs of each screen; each may have a visual and depth of its own.
