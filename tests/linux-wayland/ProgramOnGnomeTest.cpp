@@ -542,9 +542,9 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
 }
 
 // The desktop takes the cast's monitors at once when they move, and tells of the
-// session's end only later, after the program judged the end and before or after it
-// opened a new cast: that late word of the replaced cast changes nothing. One new grant,
-// no message, and the new cast reads on.
+// session's end only later: here once the program has judged the end and before the new
+// cast is granted, half a second on. That late word of the replaced cast changes nothing:
+// one new grant, no message, and the new cast reads on.
 TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
     state_->clear();
     SilentScreenCast cast(1280, 800, {200, 150});
@@ -560,7 +560,13 @@ TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
 
     // The desktop's doing: the monitor the cast shares moves, and the cast's monitor goes.
     ASSERT_TRUE(swapMonitorPlaces(*bus_));
-    ASSERT_TRUE(cast.endCasts(900ms, SilentScreenCast::Ending::CastsOnly)) << program->errorOutput();
+    ASSERT_TRUE(cast.endCasts(std::nullopt, SilentScreenCast::Ending::CastsOnly)) << program->errorOutput();
+    ASSERT_TRUE(linux_e2e::pollUntil(
+        [&] { return program->errorOutput().find("opening it again") != std::string::npos; }, 10s))
+        << program->errorOutput();
+    // A program that still holds the old session hears of its end now.
+    cast.closeEndedSessions();
+    EXPECT_EQ(cast.grants(), 1) << "the end is told before the cast is opened again";
     cast.sendFrames(patchRgb(BluePatch));
     EXPECT_EQ(
         eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),

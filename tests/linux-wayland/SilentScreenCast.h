@@ -54,10 +54,14 @@ public:
 
     // Ends its casts as the desktop does: the shared monitor's node goes at once (a new
     // one serves the next cast), and the portal is told the old sessions closed
-    // `closedAfter` later. As a backend that restarts, the name also leaves the bus and
-    // is taken again. True once the new node is up (and the name held again).
+    // `closedAfter` later, or when closeEndedSessions() says so. As a backend that
+    // restarts, the name also leaves the bus and is taken again. True once the new node
+    // is up (and the name held again).
     enum class Ending { CastsOnly, BackendRestarts };
-    bool endCasts(std::chrono::milliseconds closedAfter, Ending how);
+    bool endCasts(std::optional<std::chrono::milliseconds> closedAfter, Ending how);
+    // Tells the portal that the sessions of the casts ended last closed, those it has not
+    // closed itself meanwhile; how many were told.
+    int closeEndedSessions();
 
     // Closes the sessions still open, gives the name back and starts the real backend.
     // True once the real backend owns the name again.
@@ -80,7 +84,8 @@ private:
     static GVariant* onProperty(GDBusConnection*, const gchar* sender, const gchar* path,
                                 const gchar* interface, const gchar* name, GError** error, gpointer self);
     void openSession(const std::string& path);
-    void closeSession(const std::string& path, bool tellThePortal);
+    // False when the session was closed already.
+    bool closeSession(const std::string& path, bool tellThePortal);
 
     int width_, height_;
     linux_e2e::Point pointer_;
@@ -101,6 +106,8 @@ private:
     std::optional<board::Rgb> colour_;
     // The sessions' objects by path.
     std::map<std::string, guint> sessions_;
+    // The sessions of the casts ended last, whose end the portal has not been told.
+    std::vector<std::string> ended_;
 };
 
 } // namespace zorbinka::linux_wayland
