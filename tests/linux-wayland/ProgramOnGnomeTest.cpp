@@ -710,6 +710,48 @@ TEST_F(ProgramOnGnome, ACastThatFailsAsItStartsIsAskedForOnceMoreSilently) {
     }
 }
 
+// A start made with the saved choice that fails keeps the choice unless the portal itself
+// turned it down: once the portal has started the session (here it shares no monitor),
+// the failure is the desktop's passing trouble, and the next start asks nothing again.
+TEST_F(ProgramOnGnome, OnlyAStartThePortalTurnsDownDropsTheSavedChoice) {
+    struct Case {
+        const char* name;
+        bool portalStarts;
+        bool kept;
+    };
+    for (const Case& c : {Case{"no monitor shared after the start", true, true},
+                          Case{"the start failed, and failed once more", false, false}}) {
+        SCOPED_TRACE(c.name);
+        state_->clear();
+        SilentScreenCast cast(1280, 800, {200, 150});
+        ASSERT_TRUE(cast.started()) << cast.failure();
+        cast.sendFrames(patchRgb(MidPatch));
+        {
+            auto first = startProgram();
+            Ui ui(first->id());
+            ASSERT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch),
+                                 readingTimeout),
+                      expectedReading(MidPatch))
+                << first->errorOutput();
+        }
+        ASSERT_TRUE(state_->hasToken()) << "the remembered grant left no restore token";
+
+        if (c.portalStarts)
+            cast.shareNothingNext(1);
+        else
+            cast.failNextStarts(2);
+        auto program = startProgram();
+        Ui ui(program->id());
+        EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky se nepodařilo spustit")) << program->errorOutput();
+        EXPECT_EQ(state_->hasToken(), c.kept) << program->errorOutput();
+        EXPECT_EQ(program->errorOutput().find("choice is dropped") == std::string::npos, c.kept)
+            << program->errorOutput();
+        EXPECT_TRUE(program->running());
+        program.reset();
+        EXPECT_TRUE(cast.handBack());
+    }
+}
+
 // A session that begins with one monitor, as a laptop's does, for what changes when a
 // second one comes and goes. Its cases run in a session of their own.
 class ProgramOnOneGnomeMonitor : public ProgramOnGnome {

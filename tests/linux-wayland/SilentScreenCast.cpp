@@ -26,6 +26,7 @@ constexpr const char* sessionInterface = "org.freedesktop.impl.portal.Session";
 constexpr guint32 cursorModes = 1 | 2 | 4;
 constexpr guint32 sourceTypeMonitor = 1;
 constexpr guint32 interfaceVersion = 4;
+constexpr guint32 persistModePersistent = 2;
 
 // The buffers' pace: slow enough to cost nothing, quick enough for the pointer.
 constexpr int bufferIntervalMs = 50;
@@ -547,10 +548,19 @@ void SilentScreenCast::onMethod(GDBusConnection*, const gchar*, const gchar* pat
     g_variant_builder_add(&stream, "{sv}", "source_type", g_variant_new_uint32(sourceTypeMonitor));
     GVariantBuilder streams;
     g_variant_builder_init(&streams, G_VARIANT_TYPE("a(ua{sv})"));
-    g_variant_builder_add(&streams, "(ua{sv})", node.value_or(0), &stream);
+    if (self->emptyGrants_ > 0)
+        --self->emptyGrants_;
+    else
+        g_variant_builder_add(&streams, "(ua{sv})", node.value_or(0), &stream);
+    g_variant_builder_clear(&stream);
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&results, "{sv}", "streams", g_variant_builder_end(&streams));
+    // Kept by the portal, which hands the program a token for it; the next start's
+    // choice is the same one monitor whatever the data says.
+    g_variant_builder_add(&results, "{sv}", "persist_mode", g_variant_new_uint32(persistModePersistent));
+    g_variant_builder_add(&results, "{sv}", "restore_data",
+                          g_variant_new("(suv)", "zorbinka-tests", 1u, g_variant_new_string("one monitor")));
     {
         std::lock_guard lock(self->mutex_);
         self->lastGrant_ = Clock::now();

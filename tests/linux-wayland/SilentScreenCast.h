@@ -4,7 +4,8 @@
 // capture fails does. It takes the bus name of the portal's GNOME backend (ending the
 // real backend) and serves that backend's ScreenCast interface to the real portal in
 // front of it: every cast is granted at once, without a dialog, and shares one monitor,
-// a PipeWire video source of its own. The source sends buffers that carry the pointer's
+// a PipeWire video source of its own; the grant is remembered, so the portal gives the
+// program a restore token. The source sends buffers that carry the pointer's
 // place and no picture until told to send full frames. The name goes back with the
 // object, and the real backend is started again.
 
@@ -48,6 +49,9 @@ public:
     // The next `count` casts fail just as they would be granted, as a backend that crashes
     // right after the user's answer makes them fail.
     void failNextStarts(int count) { failingStarts_ = count; }
+    // The next `count` casts are granted sharing no monitor, as a desktop whose capture
+    // fails once the portal has started the session.
+    void shareNothingNext(int count) { emptyGrants_ = count; }
 
     // From now on every buffer is a full frame of this colour.
     void sendFrames(board::Rgb colour);
@@ -101,6 +105,7 @@ private:
     std::string failure_;
     std::atomic<int> grants_{0};
     std::atomic<int> failingStarts_{0};
+    std::atomic<int> emptyGrants_{0};
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> lastGrant_;
     std::optional<board::Rgb> colour_;
