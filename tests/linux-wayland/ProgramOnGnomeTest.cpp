@@ -824,8 +824,11 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
     // The portal's start with the saved choice and a new mutter stream's first second
     // without frames take most of the time allowed.
     const Clock::time_point from = std::max(*reopened + 500ms, lastAnswer_.value_or(*reopened));
-    EXPECT_LE(Clock::now() - from, 3s)
-        << "reopened, or answered, long before the reading; " << program->errorOutput();
+    const auto took = Clock::now() - from;
+    std::printf("unplug: the first monitor read %lld ms after the reopening%s\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                lastAnswer_ ? " (or the answer)" : "");
+    EXPECT_LE(took, 3s) << "reopened, or answered, long before the reading; " << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
 }
