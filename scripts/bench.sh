@@ -9,7 +9,8 @@
 # session's, beside a bare portal client, and the latency of its readings. And on X11,
 # the program reading on the server's notices beside the last build that polled every
 # 10 ms (built from its commit) and the bare Xlib tick: wake-ups, processor time and
-# latency, in the end-to-end tests' desktop session. Both halves
+# latency, in the end-to-end tests' desktop session. The loupe open, still and moving, is
+# measured beside the loupe closed in the Windows, X11-notice and Wayland runs. Both halves
 # print the native colour conversion figures from Google Benchmark. Figures are medians of
 # several runs; a missed goal is marked "over" but does not fail the script.
 #

@@ -17,7 +17,7 @@ fi
 cmake --build "$build" -j2 --target zorbinka_linux_soak
 if ! cmake --build "$build" -j2 --target zorbinka; then
     echo "soak-linux.sh: this build has no native program (target zorbinka) to soak" >&2
-    exit 77
+    case "${ZORBINKA_ALLOW_MISSING_PIECES:-}" in "" | false | 0) exit 1 ;; *) exit 77 ;; esac
 fi
 export ZORBINKA_PROGRAM="$build/bin/zorbinka"
 bash tests/linux-e2e/run-session.sh "$build/tests/linux-e2e/zorbinka_linux_soak" "$seconds"

@@ -1,7 +1,8 @@
 // Measures how the native Linux program reads on X11, where it reads on the X server's
 // notices of pointer moves (XInput 2 raw motion), other programs' warps (RECORD) and
 // screen changes under the pointer (DAMAGE) and sleeps otherwise, against a build of the
-// program that read every 10 ms (--polling-program) and the bare Xlib tick, started the
+// program that read every 10 ms (--polling-program), the bare Xlib tick and the program with
+// its loupe open (still and moving), started the
 // same way in the same run. Runs inside
 // tests/linux-e2e/run-session.sh (Xvfb, the accessibility bus, openbox), which
 // scripts/bench.sh does, and prints the same records as the other runners:
@@ -28,6 +29,8 @@
 #include "runner/ProcStat.h"
 #include "runner/Records.h"
 
+#include "linux-e2e/Desktop.h"
+#include "linux-e2e/Input.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Program.h"
 #include "linux-e2e/Views.h"
@@ -106,6 +109,8 @@ constexpr auto sampleGap = 60ms;
 // The patch the pointer rests on, and one away from it that changes meanwhile.
 constexpr int stillPatch = BenchScreen::stillPatch;
 constexpr int awayPatch = BenchScreen::patchCount - 1;
+// The patch the pointer jumps to from the still one and back: red against green.
+constexpr int jumpPatch = stillPatch + 1;
 // Changes under the still pointer now and then.
 constexpr auto sparseStep = 200ms;
 
@@ -190,12 +195,15 @@ private:
 
 // ---- Figures --------------------------------------------------------------------------
 
-enum Side { Notices, Polling, XlibTick, sideCount };
-constexpr const char* sideNames[sideCount] = {"the program", "the polling program", "the bare Xlib tick"};
+// WithLoupe is the program with its loupe open, measured still and moving only.
+enum Side { Notices, Polling, XlibTick, WithLoupe, sideCount };
+constexpr const char* sideNames[sideCount] = {"the program", "the polling program", "the bare Xlib tick",
+                                              "the program with its loupe open"};
 
-enum State { Still, Moving, Changing, Elsewhere, Sparse, Warping, stateCount };
+enum State { Still, Moving, Jumping, Changing, Elsewhere, Sparse, Warping, stateCount };
 constexpr const char* stateNames[stateCount] = {"still",
                                                 "pointer moving",
+                                                "pointer jumping between two colours",
                                                 "screen changing",
                                                 "screen changing away from the pointer",
                                                 "screen changing now and then",
@@ -227,8 +235,9 @@ public:
     void measureProcessorTime() {
         for (int run = 0; run < options_.runs; ++run) {
             // Taking turns spreads any drift of the machine over all sides.
-            const std::array<Side, sideCount> order = run % 2 == 0 ? std::array{Notices, Polling, XlibTick}
-                                                                   : std::array{XlibTick, Polling, Notices};
+            const std::array<Side, sideCount> order = run % 2 == 0
+                                                          ? std::array{Notices, WithLoupe, Polling, XlibTick}
+                                                          : std::array{XlibTick, Polling, WithLoupe, Notices};
             for (Side side : order)
                 side == XlibTick ? runXlibTick() : runProgram(side);
         }
@@ -324,6 +333,17 @@ private:
         }
     }
 
+    // Back and forth between two patches whose colours differ in every one of the nine
+    // texts, so that each move changes them all.
+    void jumpPointer(Clock::time_point end) {
+        bool there = false;
+        for (auto next = Clock::now(); next < end; next += changeStep) {
+            std::this_thread::sleep_until(next);
+            there = !there;
+            screen_.pointAt(there ? jumpPatch : stillPatch);
+        }
+    }
+
     // Each repaint a colour the patch has not had for a while, so that every read, at
     // whatever moment of its period, finds a new colour to show (two colours taking turns
     // would let a program reading at the same rate see the same one each time).
@@ -373,6 +393,8 @@ private:
         add(side, Still, measure(process, options_.stillWindow, [this](auto end) { stayStill(end); }));
         add(side, Moving, measure(process, options_.window, [this](auto end) { movePointer(end); }));
         settle(settleTime);
+        add(side, Jumping, measure(process, options_.window, [this](auto end) { jumpPointer(end); }));
+        settle(settleTime);
         add(side, Changing, measure(process, options_.window, [this](auto end) { changeScreen(end); }));
         settle(settleTime);
         add(side, Elsewhere,
@@ -388,8 +410,29 @@ private:
     void runProgram(Side side) {
         if (!has(side))
             return;
-        if (auto program = start(side))
-            measureStates(side, program->id(), caretBlinkTimeout);
+        auto program = start(side);
+        if (!program)
+            return;
+        if (side != WithLoupe)
+            return measureStates(side, program->id(), caretBlinkTimeout);
+        if (!openLoupe(*program))
+            return;
+        settle(caretBlinkTimeout);
+        add(side, Still, measure(program->id(), options_.stillWindow, [this](auto end) { stayStill(end); }));
+        add(side, Moving, measure(program->id(), options_.window, [this](auto end) { movePointer(end); }));
+    }
+
+    // Ctrl+L in the standard view, as a user opens the loupe.
+    bool openLoupe(linux_e2e::Program& program) {
+        const linux_e2e::Ui ui(program.id());
+        if (ui.activate(View::Standard)) {
+            linux_e2e::pressKey(XK_l, linux_e2e::Ctrl);
+            if (linux_e2e::pollUntil([&] { return linux_e2e::shownClientWindow(program.id(), "Lupa") != 0; },
+                                     startDeadline))
+                return true;
+        }
+        note("the loupe did not open");
+        return false;
     }
 
     void runXlibTick() {
@@ -498,8 +541,8 @@ void NoticeBench::printRows() const {
     const auto& process = figures_.process;
     const auto& reads = figures_.reads;
     const auto& perRead = figures_.perRead;
-    for (Side side : {Notices, Polling, XlibTick})
-        for (int state = 0; state < stateCount; ++state)
+    for (Side side : {Notices, Polling, XlibTick, WithLoupe})
+        for (int state = 0; state < (side == WithLoupe ? Moving + 1 : stateCount); ++state)
             note(std::string(sideNames[side]) + ", " + stateNames[state] + ": reads/s " +
                  listOf(reads[side][state], 1) + "; % core with the server " + listOf(total[side][state], 2) +
                  "; process alone " + listOf(process[side][state], 2) + "; wake-ups/s " +
@@ -509,8 +552,17 @@ void NoticeBench::printRows() const {
     row("X11 on notices: pointer and screen still, wake-ups a second of all threads, against the bare Xlib "
         "tick",
         figures_.wakeUps[Notices][Still], figures_.wakeUps[XlibTick][Still], "/s", "max", 2);
+    row("X11 loupe open: pointer and screen still, wake-ups a second of all threads, against the loupe "
+        "closed",
+        figures_.wakeUps[WithLoupe][Still], figures_.wakeUps[Notices][Still], "/s", "max", 2);
+    row("X11 loupe open: pointer moving every 10 ms, against the loupe closed (process + X server)",
+        total[WithLoupe][Moving], total[Notices][Moving], "% core", "ratio", 1.3);
     row("X11 on notices: pointer and screen still, against the bare Xlib tick (process + X server)",
         total[Notices][Still], total[XlibTick][Still], "% core", "ratio", 0.05);
+    row("X11 on notices: a patch away from the pointer repainted every 10 ms, wake-ups a second of all "
+        "threads, "
+        "against the program polling every 10 ms",
+        figures_.wakeUps[Notices][Elsewhere], figures_.wakeUps[Polling][Elsewhere], "/s", "max", 5);
     row("X11 on notices: a patch away from the pointer repainted every 10 ms, reads a second, against the "
         "program polling every 10 ms",
         reads[Notices][Elsewhere], reads[Polling][Elsewhere], "/s", "max", 2);
@@ -530,6 +582,12 @@ void NoticeBench::printRows() const {
     row("X11 on notices: pointer moving every 10 ms, processor time per read, against the program polling "
         "every 10 ms (process + X server)",
         perRead[Notices][Moving], perRead[Polling][Moving], "µs", "ratio", 1.0);
+    row("X11 on notices: pointer jumping between two colours every 10 ms, against the program polling every "
+        "10 ms (process + X server)",
+        total[Notices][Jumping], total[Polling][Jumping], "% core", "ratio", 1.0);
+    row("X11 on notices: pointer jumping between two colours every 10 ms, processor time per read, against "
+        "the program polling every 10 ms (process + X server)",
+        perRead[Notices][Jumping], perRead[Polling][Jumping], "µs", "ratio", 1.0);
     row("X11 on notices: screen changing under the still pointer every 10 ms, against the program polling "
         "every 10 ms (process + X server)",
         total[Notices][Changing], total[Polling][Changing], "% core", "ratio", 1.0);
@@ -547,7 +605,16 @@ void NoticeBench::printRows() const {
         reads[Notices][Changing], reads[Polling][Changing], "/s", "none", 0);
     row("X11 on notices: pointer warped every 10 ms by xdotool, against the program polling every 10 ms "
         "(process + X server)",
-        total[Notices][Warping], total[Polling][Warping], "% core", "none", 0);
+        total[Notices][Warping], total[Polling][Warping], "% core", "ratio", 1.0);
+    row("X11 on notices: pointer jumping between two colours, reads a second, against the program polling "
+        "every 10 ms",
+        reads[Notices][Jumping], reads[Polling][Jumping], "/s", "none", 0);
+    row("X11 on notices: pointer jumping between two colours, wake-ups a second, against the program polling "
+        "every 10 ms",
+        figures_.wakeUps[Notices][Jumping], figures_.wakeUps[Polling][Jumping], "/s", "none", 0);
+    row("X11 on notices: pointer jumping between two colours, processes alone, against the program polling "
+        "every 10 ms",
+        process[Notices][Jumping], process[Polling][Jumping], "% core", "none", 0);
     row("X11 on notices: 5 changes a second under the still pointer, against the program polling every 10 ms "
         "(process + X server)",
         total[Notices][Sparse], total[Polling][Sparse], "% core", "none", 0);

@@ -161,13 +161,22 @@ enum State {
     BaselineStill,
     BaselineMoving,
     FieldsMoving,
+    LoupeStill,
+    LoupeMoving,
     stateCount
 };
 
-constexpr const char* stateNames[stateCount] = {
-    "standard following, still", "standard following, moving", "standard locked",
-    "extended following, still", "extended following, moving", "bulk-copy wait",
-    "baseline tick, still",      "baseline tick, moving",      "bare fields, moving"};
+constexpr const char* stateNames[stateCount] = {"standard following, still",
+                                                "standard following, moving",
+                                                "standard locked",
+                                                "extended following, still",
+                                                "extended following, moving",
+                                                "bulk-copy wait",
+                                                "baseline tick, still",
+                                                "baseline tick, moving",
+                                                "bare fields, moving",
+                                                "standard with the loupe open, still",
+                                                "standard with the loupe open, moving"};
 
 struct Figures {
     std::array<std::vector<double>, stateCount> cpu;
@@ -213,6 +222,35 @@ bool runProgram(Figures& figures, const e2e::ColorBoard& board, const Options& o
     settle(board);
     figures.add(StandardStill, percentOfCore(program, board, false, options.window));
     figures.add(StandardMoving, percentOfCore(program, board, true, options.window));
+
+    // The loupe open (Ctrl+L): the tick reads its block too. Closed again by Ctrl+L.
+    const auto loupeShown = [&] {
+        for (HWND form : e2e::formsOf(program.id()))
+            if (e2e::textOf(form) == "Lupa" && e2e::isShown(form))
+                return true;
+        return false;
+    };
+    if (!e2e::activate(standard)) {
+        note("the standard view could not be activated");
+        return false;
+    }
+    e2e::pressKey('L', e2e::Ctrl);
+    if (!e2e::pollUntil(loupeShown)) {
+        note("Ctrl+L did not open the loupe");
+        return false;
+    }
+    settle(board);
+    figures.add(LoupeStill, percentOfCore(program, board, false, options.window));
+    figures.add(LoupeMoving, percentOfCore(program, board, true, options.window));
+    if (!e2e::activate(standard)) {
+        note("the standard view could not be activated");
+        return false;
+    }
+    e2e::pressKey('L', e2e::Ctrl);
+    if (!e2e::pollUntil([&] { return !loupeShown(); })) {
+        note("Ctrl+L did not close the loupe");
+        return false;
+    }
 
     e2e::movePointer(board.centreOf(stillPatch));
     if (!e2e::pollUntil([&] { return reads(stillPatch); }) || !e2e::activate(standard)) {
@@ -423,6 +461,11 @@ int run(int argc, char** argv) {
     row("Standard view following, pointer moving", cpu[StandardMoving], cpu[BaselineMoving], "% core",
         "ratio", 2);
     row("Standard view locked (F5)", cpu[StandardLocked], {}, "% core", "none", 0);
+    // The tick with the loupe's block against the tick without it, in the same runs.
+    row("Loupe open, pointer moving, against the loupe closed", cpu[LoupeMoving], cpu[StandardMoving],
+        "% core", "ratio", 1.3);
+    row("Loupe open, pointer still, against the loupe closed", cpu[LoupeStill], cpu[StandardStill], "% core",
+        "none", 0);
     row("Extended view following, pointer still", cpu[ExtendedStill], cpu[BaselineStill], "% core", "ratio",
         1.2);
     // The budget names the standard view with the pointer moving; the extended view

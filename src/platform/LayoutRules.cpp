@@ -44,6 +44,8 @@ ControlTraits traitsOf(const ControlSpec& control) {
         return {NativeRole::ToggleButton, true, true};
     case ControlKind::Button:
         return {NativeRole::PushButton, true, true};
+    case ControlKind::Magnifier:
+        return {NativeRole::Magnifier, true, false};
     case ControlKind::Shape:
     case ControlKind::Timer:
         break;

@@ -52,6 +52,7 @@ enum class NativeRole {
     Picture,      // image drawn by the toolkit from the project's pictures
     ToggleButton, // check box drawn as a push button
     PushButton,
+    Magnifier, // a block of pixels drawn by the toolkit (MagnifiedImage)
 };
 
 struct ControlTraits {

@@ -23,11 +23,34 @@ inline constexpr std::int16_t keyF6 = 117;
 inline constexpr std::int16_t keyA = 65;
 inline constexpr std::int16_t keyQ = 81;
 inline constexpr std::int16_t keyX = 88;
+inline constexpr std::int16_t keyL = 76;
+inline constexpr std::int16_t keyEscape = 27;
+inline constexpr std::int16_t keyLeft = 37;
+inline constexpr std::int16_t keyUp = 38;
+inline constexpr std::int16_t keyRight = 39;
+inline constexpr std::int16_t keyDown = 40;
+inline constexpr std::int16_t keyNumPlus = 107;  // VK_ADD
+inline constexpr std::int16_t keyNumMinus = 109; // VK_SUBTRACT
+inline constexpr std::int16_t keyPlus = 187;     // VK_OEM_PLUS, the "=+" key
+inline constexpr std::int16_t keyMinus = 189;    // VK_OEM_MINUS
 inline constexpr std::int16_t shiftMaskShift = 1;
 inline constexpr std::int16_t shiftMaskCtrl = 2;
 inline constexpr std::int16_t shiftMaskAlt = 4;
 
-enum class ControlKind { Label, TextBox, PictureBox, Frame, Image, Shape, CheckBox, Button, Timer };
+// A magnifier draws a block of screen pixels as square cells (MagnifiedPixels); it
+// takes the focus and reports the mouse wheel.
+enum class ControlKind {
+    Label,
+    TextBox,
+    PictureBox,
+    Frame,
+    Image,
+    Shape,
+    CheckBox,
+    Button,
+    Timer,
+    Magnifier
+};
 
 // Pictures drawn by the project and compiled into the program.
 enum class Picture { None, Crayon, PadlockOpen, PadlockClosed, CopyTick, InfoBubble };
@@ -98,7 +121,8 @@ struct MenuItemSpec {
 };
 
 enum class BorderStyle { Sizable, FixedSingle };
-enum class StartPosition { SystemDefault, CenterOwner };
+// BesideOwner: next to the owner, on the owner's monitor.
+enum class StartPosition { SystemDefault, CenterOwner, BesideOwner };
 
 struct FormSpec {
     const char* name = "";
@@ -111,9 +135,29 @@ struct FormSpec {
     bool taskbarButton = true;
     bool keyPreview = false;
     Picture icon = Picture::Crayon;
+    bool topmost = false; // kept above other windows from creation
     StartPosition startPosition = StartPosition::SystemDefault;
     std::span<const ControlSpec> controls{};
     std::span<const MenuItemSpec> menu{};
+};
+
+// What a magnifier shows: `cellsPerSide` x `cellsPerSide` colours row by row, each
+// drawn as a square of `cellPixels` device pixels, the grid centred in the control.
+// A cell holding `unreadableCell` is hatched; the centre cell is framed in
+// `centreFrame` outside its own square, so every cell shows its exact colour inside.
+inline constexpr ColorValue unreadableCell = 0xFFFFFFFF;
+struct MagnifiedPixels {
+    int cellsPerSide = 0;
+    int cellPixels = 0;
+    std::span<const ColorValue> cells{};
+    ColorValue centreFrame = 0;
+};
+
+// A control's drawing area in device pixels, and device pixels per logical pixel (the
+// monitor's DPI over 96, or the desktop's scale).
+struct DeviceArea {
+    int width = 0, height = 0;
+    double scale = 1.0;
 };
 
 // A control's properties. Each kind uses the ones that make sense for it: `text` is a
@@ -133,6 +177,9 @@ public:
     virtual int value() const = 0;
     virtual void setValue(int value) = 0;
     virtual void setFocus() = 0;
+    // Magnifier only.
+    virtual void setMagnifiedPixels(const MagnifiedPixels& /*pixels*/) {}
+    virtual DeviceArea deviceArea() const { return {}; }
 };
 
 // What a window hears from the toolkit. Handlers run on the user-interface thread, one
@@ -146,6 +193,8 @@ public:
     // A click on a control or a menu item (also through its shortcut).
     virtual void onClick(int /*id*/) {}
     virtual void onTimer(int /*id*/) {}
+    // The mouse wheel over a magnifier: notches, away from the user positive.
+    virtual void onMouseWheel(int /*id*/, int /*notches*/) {}
 
 protected:
     ~FormEvents() = default;

@@ -7,6 +7,7 @@
 #include "platform/Toolkit.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace zorbinka {
 
@@ -19,6 +20,13 @@ using DeviceContext = std::uintptr_t;
 
 // What GetPixel returns for a pixel it cannot read: all 32 bits set.
 inline constexpr ColorValue invalidColor = 0xFFFFFFFF;
+
+// A rectangle of screen pixels.
+struct ScreenBlock {
+    std::int32_t left = 0, top = 0;
+    std::int32_t width = 0, height = 0;
+    friend bool operator==(const ScreenBlock&, const ScreenBlock&) = default;
+};
 
 inline constexpr std::intptr_t insertTopmost = -1;   // HWND_TOPMOST
 inline constexpr std::intptr_t insertNoTopmost = -2; // HWND_NOTOPMOST
@@ -38,6 +46,17 @@ public:
     // Opens `file` with the shell's `operation` ("OPEN"), owned by `window`. Both texts are
     // UTF-8; the platform hands them to the shell in its own encoding.
     virtual void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) = 0;
+
+    // The loupe's reads, beside the routines above.
+    // The block's pixels row by row; a pixel no screen shows (past the desktop's edges,
+    // between monitors, on a monitor not shared) is tk::unreadableCell. This default reads
+    // pixel by pixel; the platforms read the block at once.
+    virtual void readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels);
+    // Moves the pointer to a screen pixel; false where no program may move it.
+    virtual bool SetCursorPos(std::int32_t /*x*/, std::int32_t /*y*/) { return false; }
+    // The block a loupe shows, or none: a platform that reads on notices also tells of
+    // changes inside it, not only under the pointer.
+    virtual void watchScreenBlock(const ScreenBlock* /*block*/) {}
 };
 
 } // namespace zorbinka

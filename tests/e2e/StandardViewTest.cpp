@@ -48,6 +48,8 @@ TEST_F(StandardViewTest, MenusReadBackWithTheirExactCaptionsAndShortcuts) {
         "  I&nformace\tF1",
         "  -",
         "  &Konec\tCtrl+X",
+        "  -",
+        "  &Lupa\tCtrl+L",
         "&Vzhled",
         "  &Rozšířený vzhled\tCtrl+A",
     };

@@ -1,6 +1,7 @@
 // When the program reads: on X11 where the server tells of pointer moves and screen
-// changes it reads on those and sleeps otherwise; elsewhere every 10 ms. Either way a
-// still spell is followed by a repaint under the still pointer, by a move and by another
+// changes it reads on those, looks again every 2 s while nothing is heard, and sleeps
+// otherwise; elsewhere every 10 ms. Either way a still spell is followed by a repaint
+// under the still pointer (also one the server's damage misses), by a move and by another
 // program's warp, and the program says once which way it reads. A pointer device plugged
 // in while it runs is no harm to it.
 
@@ -64,6 +65,24 @@ TEST(ReadingPace, AnotherProgramsWarpOntoAPatchIsRead) {
         EXPECT_EQ(eventually([&] { return standardReading(ui); }, expectedReading(patch)),
                   expectedReading(patch))
             << "after a warp onto " << ::testing::PrintToString(patch);
+    }
+}
+
+// Content can reach the screen without the server's damage accounting (some drivers'
+// direct-rendered flips): with the program told to ignore damage, a repaint under the
+// still pointer is read all the same, within 3 s.
+TEST(ReadingPace, ARepaintThatDamageMissesIsReadWithinThreeSeconds) {
+    setenv("ZORBINKA_X11_IGNORE_DAMAGE", "1", 1);
+    const auto program = startProgram();
+    unsetenv("ZORBINKA_X11_IGNORE_DAMAGE");
+    ASSERT_TRUE(program);
+    Ui ui(program->id());
+    ASSERT_TRUE(pointAt(ui, View::Standard, MidPatch));
+    for (const Patch colour : {GreenPatch, MidPatch}) {
+        ASSERT_TRUE(board().repaint(MidPatch, patchRgb(colour)));
+        EXPECT_EQ(eventually([&] { return standardReading(ui); }, expectedReading(colour), 3s),
+                  expectedReading(colour))
+            << "a repaint to " << ::testing::PrintToString(colour) << " under the still pointer";
     }
 }
 

@@ -16,7 +16,7 @@ std::unique_ptr<ColorBoard> theBoard;
 class SessionEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        // Without these nothing can run: the whole suite fails in CI and is skipped elsewhere.
+        // Without these nothing can run: the whole suite fails, or is skipped where allowed.
         if (programUnderTest().empty())
             cannotRun("no program to test: ZORBINKA_PROGRAM names no file (build the target zorbinka)");
         const char* display = std::getenv("DISPLAY");

@@ -2,7 +2,8 @@
 
 // What every end-to-end test shares: the colour board on screen, and a way to start the
 // program and wait for its first window. When there is no program to test or no session
-// to test it in, the whole suite fails in CI and is reported as skipped elsewhere.
+// to test it in, the whole suite fails (reported as skipped where missing pieces are
+// allowed: linux-e2e/MissingPiece.h).
 
 #include "linux-e2e/ColorBoard.h"
 #include "linux-e2e/Program.h"

@@ -8,8 +8,8 @@
 //
 //   zorbinka_linux_soak [seconds (600)] [seconds between samples]
 //
-// Without a program or a session to run it in, it fails in CI and exits with 77
-// (skipped) elsewhere.
+// Without a program or a session to run it in, it fails, or exits with 77 (skipped) where
+// ZORBINKA_ALLOW_MISSING_PIECES is set.
 
 #include "linux-e2e/Accessible.h"
 #include "linux-e2e/Input.h"

@@ -147,5 +147,8 @@ export ZORBINKA_SESSION_SERVER_PID="$xvfb_pid"
 # GTK programs started in the session export their widgets to the accessibility bus.
 unset GTK_MODULES NO_AT_BRIDGE GTK_A11Y WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export GDK_BACKEND=x11
+# An X11 session, whatever the login these scripts run from: the program reads a Wayland
+# session's type as a sign to read through the portal.
+export XDG_SESSION_TYPE=x11
 
 dbus-run-session -- bash "$0" --inside-bus "$@"

@@ -1,8 +1,8 @@
 #pragma once
 
 // What every Wayland test program checks before its first case: that it runs inside the
-// session its script makes. Without it nothing can run, so the whole program fails in CI
-// and is reported as skipped elsewhere (linux-e2e/MissingPiece.h).
+// session its script makes. Without it nothing can run, so the whole program fails, or is
+// reported as skipped where missing pieces are allowed (linux-e2e/MissingPiece.h).
 
 #include <string>
 

@@ -4,6 +4,8 @@
 // mutter's own input, read back through AT-SPI, the clipboard and the PipeWire graph.
 
 #include "linux-e2e/Clipboard.h"
+#include "linux-e2e/Desktop.h"
+#include "linux-e2e/LoupePicture.h"
 #include "linux-e2e/Poll.h"
 #include "linux-e2e/Program.h"
 #include "linux-e2e/Views.h"
@@ -264,6 +266,98 @@ TEST_F(ProgramOnGnome, ASecondStartAsksNothingAndReadsAtOnce) {
     EXPECT_EQ(readingAt(ui, View::Standard, 1, WhitePatch), expectedReading(WhitePatch));
     EXPECT_FALSE(dialog.isOpen());
     EXPECT_TRUE(state_->hasToken());
+}
+
+// The loupe on Wayland: its cells come from the frames the cast already sent, live; the
+// arrows cannot move the pointer there, and the status line says so once. Its window is
+// read back with XGetImage on XWayland, which gives a window's own pixels.
+TEST_F(ProgramOnGnome, TheLoupeShowsTheCastsPixelsLiveAndSaysTheArrowsCannotMoveThePointer) {
+    auto program = startProgram();
+    Ui ui(program->id());
+    ASSERT_EQ(readingAt(ui, View::Standard, 1, MidPatch), expectedReading(MidPatch));
+    focus(ui, View::Standard);
+    ASSERT_TRUE(input_->moveTo(boards_[1]->centreOf(MidPatch)));
+    ASSERT_TRUE(input_->key(XK_l, {XK_Control_L}));
+    linux_e2e::XWindow loupe = 0;
+    ASSERT_TRUE(linux_e2e::pollUntil(
+        [&] { return (loupe = linux_e2e::shownClientWindow(program->id(), linux_e2e::loupeTitle)) != 0; },
+        10s))
+        << "Ctrl+L opened no loupe";
+
+    // Every cell near the pointer shows the patch, the centre what the texts show.
+    const auto cellsShow = [&](Patch patch) -> std::string {
+        const Rgb rgb = patchRgb(patch);
+        const unsigned long colour = (static_cast<unsigned long>(rgb.red) << 16) |
+                                     (static_cast<unsigned long>(rgb.green) << 8) |
+                                     static_cast<unsigned long>(rgb.blue);
+        const linux_e2e::LoupePicture picture(loupe, 1);
+        if (!picture.read())
+            return "the loupe's window cannot be read";
+        if (picture.count() < 7)
+            return "only " + std::to_string(picture.count()) + " cells a side";
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (picture.cell(dx, dy) != colour)
+                    return "cell " + std::to_string(dx) + "," + std::to_string(dy) + " shows " +
+                           linux_e2e::hexOf(picture.cell(dx, dy));
+        if (ui.reading(View::Standard).hex != linux_e2e::hexOf(picture.cell(0, 0)))
+            return "the texts show " + ui.reading(View::Standard).hex;
+        return {};
+    };
+    EXPECT_EQ(eventually([&] { return cellsShow(MidPatch); }, std::string(), readingTimeout), "") << "open";
+    ASSERT_TRUE(boards_[1]->paint(MidPatch, patchRgb(BlackPatch)));
+    EXPECT_EQ(eventually([&] { return cellsShow(BlackPatch); }, std::string(), readingTimeout), "")
+        << "repaint";
+
+    // The arrows leave the pointer where it is; the status line says so.
+    const linux_e2e::Accessible loupeWindow = ui.application().find(ATSPI_ROLE_FRAME, linux_e2e::loupeTitle);
+    ASSERT_TRUE(loupeWindow);
+    const std::size_t mark = boards_[1]->lineCount();
+    ASSERT_TRUE(input_->key(XK_Right));
+    ASSERT_TRUE(input_->key(XK_Right));
+    const std::string note = "Šipky zde ukazatelem nepohnou.";
+    const auto saysSo = [&] {
+        return static_cast<bool>(loupeWindow.find([&](const linux_e2e::Accessible& node) {
+            return node.text().find(note) != std::string::npos || node.name().find(note) != std::string::npos;
+        }));
+    };
+    EXPECT_TRUE(linux_e2e::pollUntil(saysSo, 10s)) << "no note of the arrows";
+    const Point centre = boards_[1]->centreOf(MidPatch);
+    EXPECT_FALSE(boards_[1]->sawPointerAtAfter(mark, {centre.x + 1, centre.y}, 500ms));
+
+    ASSERT_TRUE(input_->key(XK_Escape));
+    EXPECT_TRUE(linux_e2e::pollUntil(
+        [&] { return linux_e2e::shownClientWindow(program->id(), linux_e2e::loupeTitle) == 0; }, 10s));
+    EXPECT_TRUE(program->running());
+    ASSERT_TRUE(boards_[1]->paint(MidPatch, patchRgb(MidPatch)));
+}
+
+// Started in the Wayland session without WAYLAND_DISPLAY (through pkexec, or from an
+// environment left over from an X11 login), and even without the session's type, the
+// program still knows the session by its X server, XWayland, and reads the native
+// Wayland board through the portal with the saved choice: XWayland alone would read it
+// black and say it reads on the X server's notices.
+TEST_F(ProgramOnGnome, AStartWithoutWaylandDisplayStillReadsThroughThePortal) {
+    ASSERT_TRUE(state_->hasToken()) << "the first start left no restore token";
+    for (const bool withSessionType : {true, false}) {
+        const std::string waylandDisplay =
+            std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+        const std::string sessionType =
+            std::getenv("XDG_SESSION_TYPE") ? std::getenv("XDG_SESSION_TYPE") : "";
+        unsetenv("WAYLAND_DISPLAY");
+        if (!withSessionType)
+            unsetenv("XDG_SESSION_TYPE");
+        auto program = startProgram();
+        setenv("WAYLAND_DISPLAY", waylandDisplay.c_str(), 1);
+        setenv("XDG_SESSION_TYPE", sessionType.c_str(), 1);
+        Ui ui(program->id());
+        EXPECT_EQ(readingAt(ui, View::Standard, 1, BluePatch), expectedReading(BluePatch))
+            << (withSessionType ? "with" : "without") << " XDG_SESSION_TYPE\n"
+            << program->errorOutput();
+        EXPECT_FALSE(PortalDialog(*bus_).isOpen());
+        EXPECT_EQ(program->errorOutput().find("reading the screen when the pointer moves"), std::string::npos)
+            << program->errorOutput();
+    }
 }
 
 TEST_F(ProgramOnGnome, TheExtendedViewMirrorsTheReadingAndCopiesWithOneClick) {

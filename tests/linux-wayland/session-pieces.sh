@@ -8,15 +8,15 @@ session_failed() {
     exit 1
 }
 
-# A program the session needs and cannot find. It ends the session with status 1; a test
-# runner that reports a missing piece as skipped sets ZORBINKA_SESSION_MISSING_STATUS (77),
-# which CI ignores, as there every piece must be installed.
+# A program the session needs and cannot find. It ends the session with status 1; where
+# missing pieces are allowed (ZORBINKA_ALLOW_MISSING_PIECES), a test runner that reports
+# them as skipped sets ZORBINKA_SESSION_MISSING_STATUS (77).
 require() {
     [ -x "$1" ] || command -v "$1" >/dev/null && return 0
     echo "$session_name: no $1 (Debian: $2)" >&2
-    case "${CI:-}" in
-    "" | false | 0) exit "${ZORBINKA_SESSION_MISSING_STATUS:-1}" ;;
-    *) exit 1 ;;
+    case "${ZORBINKA_ALLOW_MISSING_PIECES:-}" in
+    "" | false | 0) exit 1 ;;
+    *) exit "${ZORBINKA_SESSION_MISSING_STATUS:-1}" ;;
     esac
 }
 

@@ -14,11 +14,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-# A piece missing here is a skip outside CI and a failure in it.
+# A piece missing here is a failure, and a skip where ZORBINKA_ALLOW_MISSING_PIECES is set.
 for program in mutter sway Xwayland pipewire wireplumber; do
     if ! command -v "$program" >/dev/null; then
-        echo "SKIPPED: no $program"
-        case "${CI:-}" in "" | false | 0) exit 77 ;; *) exit 1 ;; esac
+        case "${ZORBINKA_ALLOW_MISSING_PIECES:-}" in
+        "" | false | 0) echo "FAILED: no $program"; exit 1 ;;
+        *) echo "SKIPPED: no $program"; exit 77 ;;
+        esac
     fi
 done
 

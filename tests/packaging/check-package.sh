@@ -12,9 +12,9 @@
 #   check-package.sh rpm-requires <work> <app id> <version>
 #   check-package.sh rpmlint      <work> <app id> <version> <rpmlint configuration>
 #
-# Exit code 77 means skipped: a tool the step needs is not installed. In CI (CI set) a
-# missing tool fails the step instead, since CI must run every check. The RPM steps fail
-# whenever rpmbuild, rpm or rpmlint is missing: scripts/install-deps.sh installs them.
+# A tool the step needs that is not installed fails the step, since the test command must
+# run every check; where ZORBINKA_ALLOW_MISSING_PIECES is set it exits with 77 (skipped).
+# scripts/install-deps.sh installs rpmbuild, rpm and rpmlint for the RPM steps.
 set -euo pipefail
 
 step=$1 work=$2 app_id=$3 version=$4
@@ -27,9 +27,8 @@ fail() {
 }
 
 skip() {
-    case "${CI:-}" in
-    "" | false | 0) ;;
-    *) fail "missing in CI: $*" ;;
+    case "${ZORBINKA_ALLOW_MISSING_PIECES:-}" in
+    "" | false | 0) fail "missing: $* (ZORBINKA_ALLOW_MISSING_PIECES=1 skips it)" ;;
     esac
     echo "SKIPPED: $*"
     exit 77
@@ -93,7 +92,7 @@ check_release_date() {
 }
 
 need() {
-    command -v "$1" >/dev/null || fail "$1 is not installed (Debian: $2; scripts/install-deps.sh installs it)"
+    command -v "$1" >/dev/null || skip "$1 (Debian: $2; scripts/install-deps.sh installs it)"
 }
 
 # The one .rpm of the rpm step, printed.

@@ -48,6 +48,20 @@ void FakeControl::setFocus() {
     record("focus", "");
 }
 
+void FakeControl::setMagnifiedPixels(const tk::MagnifiedPixels& pixels) {
+    magnified = {pixels.cellsPerSide,
+                 pixels.cellPixels,
+                 {pixels.cells.begin(), pixels.cells.end()},
+                 pixels.centreFrame};
+    ++magnifiedDraws;
+}
+
+tk::DeviceArea FakeControl::deviceArea() const {
+    // Twips at 96 dpi make logical pixels (15 twips each); the scale makes device pixels.
+    const double scale = form_.toolkit().deviceScale;
+    return {static_cast<int>(spec_.width / 15 * scale), static_cast<int>(spec_.height / 15 * scale), scale};
+}
+
 FakeForm::FakeForm(FakeToolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents& events)
     : toolkit_(toolkit), spec_(layout), name_(layout.name), events_(&events), handle_(toolkit.nextHandle_++) {
     for (const auto& c : layout.controls)
@@ -135,6 +149,11 @@ void FakeForm::fireTimer(int id) {
 void FakeForm::closeBox() {
     if (loaded_)
         unload();
+}
+
+void FakeForm::wheel(int id, int notches) {
+    if (loaded_)
+        events_->onMouseWheel(id, notches);
 }
 
 std::unique_ptr<tk::Form> FakeToolkit::createForm(const tk::FormSpec& layout, tk::FormEvents& events) {
@@ -225,6 +244,28 @@ bool FakeWinApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter
 
 void FakeWinApi::ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) {
     shellCalls.push_back({window, operation, file});
+}
+
+void FakeWinApi::readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    ++blockReads;
+    pixels.assign(static_cast<std::size_t>(block.width) * block.height, tk::unreadableCell);
+    std::size_t i = 0;
+    for (std::int32_t y = 0; y < block.height; ++y)
+        for (std::int32_t x = 0; x < block.width; ++x, ++i)
+            if (const ColorValue color = screen(block.left + x, block.top + y); color <= maxColorValue)
+                pixels[i] = color;
+}
+
+bool FakeWinApi::SetCursorPos(std::int32_t x, std::int32_t y) {
+    calls.push_back("SetCursorPos " + std::to_string(x) + "," + std::to_string(y));
+    if (!pointerMovable)
+        return false;
+    cursor = {x, y};
+    return true;
+}
+
+void FakeWinApi::watchScreenBlock(const ScreenBlock* block) {
+    watchedBlock = block ? std::optional<ScreenBlock>(*block) : std::nullopt;
 }
 
 } // namespace zorbinka::testing

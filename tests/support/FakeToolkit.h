@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,21 @@ public:
     int value() const override { return value_; }
     void setValue(int value) override;
     void setFocus() override;
+    void setMagnifiedPixels(const tk::MagnifiedPixels& pixels) override;
+    tk::DeviceArea deviceArea() const override;
+
+    // What a magnifier was last given to draw; its cells are copied.
+    struct Magnified {
+        int cellsPerSide = 0;
+        int cellPixels = 0;
+        std::vector<ColorValue> cells;
+        ColorValue centreFrame = 0;
+        ColorValue cell(int column, int row) const {
+            return cells[static_cast<std::size_t>(row) * cellsPerSide + column];
+        }
+    };
+    Magnified magnified;
+    int magnifiedDraws = 0;
 
     // What a user does: typing replaces the text without going through the program.
     void type(std::string_view text) { text_ = text; }
@@ -86,6 +102,7 @@ public:
     void click(std::string_view name);
     void fireTimer(int id); // fires only while the timer is enabled
     void closeBox();        // the title bar's close box
+    void wheel(int id, int notches);
 
     tk::Form* owner = nullptr;
     int showCount = 0;
@@ -138,6 +155,7 @@ public:
     int exitCode = 0;
     bool failWindows = false;   // forms made while set have no window (loaded() is false)
     bool clipboardBusy = false; // copies are given up while set
+    double deviceScale = 1.0;   // device pixels per logical pixel, for magnifiers
     std::string clipboard;
     std::vector<std::string> clipboardHistory;
     int beeps = 0;
@@ -170,8 +188,14 @@ public:
     bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override;
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
+    void readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) override;
+    bool SetCursorPos(std::int32_t x, std::int32_t y) override;
+    void watchScreenBlock(const ScreenBlock* block) override;
 
     CursorPos cursor{};
+    bool pointerMovable = true; // false: SetCursorPos is refused, as on Wayland
+    int blockReads = 0;
+    std::optional<ScreenBlock> watchedBlock;
     // The screen: the colour at a point. Default: a plain colour.
     std::function<ColorValue(std::int32_t x, std::int32_t y)> screen = [this](std::int32_t, std::int32_t) {
         return screenColor;

@@ -17,11 +17,13 @@
 //                                            [--caps=30,15,60] [--program=PATH]
 // (--samples is per kind of latency and cap; the first cap is the default one, measured
 // without ZORBINKA_SCREENCAST_MAX_FPS set, and the bare client's latency is taken there.)
+// The program is also measured with its loupe open, still and moving.
 
 #include "ClientProcess.h"
-#include "linux/FieldTextEvents.h"
 #include "SessionProcesses.h"
+#include "linux/FieldTextEvents.h"
 
+#include "linux-e2e/Desktop.h"
 #include "linux-e2e/Program.h"
 #include "linux-e2e/Views.h"
 #include "linux-wayland/MutterInput.h"
@@ -122,6 +124,8 @@ enum State {
     FieldsPointer,
     FieldsScreen,
     ProgramLocked,
+    LoupeStill,
+    LoupePointer,
     stateCount
 };
 
@@ -133,7 +137,9 @@ constexpr const char* stateNames[stateCount] = {"program, pointer still",
                                                 "bare portal client, screen changing",
                                                 "bare portal fields, pointer moving",
                                                 "bare portal fields, screen changing",
-                                                "program, locked"};
+                                                "program, locked",
+                                                "program with its loupe open, pointer still",
+                                                "program with its loupe open, pointer moving"};
 
 struct Latencies {
     std::vector<double> repaint, move;
@@ -350,6 +356,13 @@ private:
         settle();
         add(ProgramStill, shareOfCore(id, stayStill));
         measureChanges(id, ProgramPointer, ProgramScreen);
+        if (toggleLoupe(*program, true)) {
+            settle();
+            add(LoupeStill, shareOfCore(id, stayStill));
+            add(LoupePointer, shareOfCore(id, [this](Clock::time_point end) { movePointer(end); }));
+            if (!toggleLoupe(*program, false))
+                return;
+        }
         if (!lock(*program))
             return;
         std::this_thread::sleep_for(pauseTime);
@@ -470,6 +483,18 @@ private:
 
     // Presses F5 in the program's window and checks that the reading no longer follows
     // the pointer.
+    // Ctrl+L in the standard view, as a user opens and closes the loupe.
+    bool toggleLoupe(linux_e2e::Program& program, bool open) {
+        linux_e2e::Ui ui(program.id());
+        const auto shown = [&] { return linux_e2e::shownClientWindow(program.id(), "Lupa") != 0; };
+        if (ui.activate(View::Standard) && input_.key(XK_l, {XK_Control_L}) &&
+            linux_e2e::pollUntil([&] { return shown() == open; }, 10s))
+            return true;
+        note(open ? "Ctrl+L did not open the loupe: its figures are left out"
+                  : "Ctrl+L did not close the loupe");
+        return false;
+    }
+
     bool lock(linux_e2e::Program& program) {
         linux_e2e::Ui ui(program.id());
         if (!ui.activate(View::Standard) || !input_.key(XK_F5)) {
@@ -593,6 +618,12 @@ void WaylandBench::printRows() const {
     row("Wayland: locked (F5), program + session, against the session with a bare 10 ms tick",
         total[ProgramLocked], total[TickStill], "% core", "ratio", 1.0);
     row("Wayland: locked (F5), program alone", process[ProgramLocked], {}, "% core", "max", 0.1);
+    row("Wayland loupe open: pointer still, wake-ups a second of all the process's threads, against the "
+        "loupe "
+        "closed",
+        figures_.wakeups[LoupeStill], figures_.wakeups[ProgramStill], "/s", "max", 2);
+    row("Wayland loupe open: pointer moving every 80 ms, against the loupe closed (process + session)",
+        total[LoupePointer], total[ProgramPointer], "% core", "ratio", 1.3);
 
     for (std::size_t i = 0; i < options_.caps.size(); ++i) {
         const int capFps = options_.caps[i];

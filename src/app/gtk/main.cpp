@@ -2,6 +2,7 @@
 // GTK toolkit and the screen reading the session allows, and hands them to the program.
 
 #include "app/Program.h"
+#include "app/gtk/WaylandSession.h"
 #include "platform/gtk/GtkToolkit.h"
 #include "platform/gtk/LinuxApi.h"
 #include "platform/wayland/PortalScreen.h"
@@ -24,18 +25,25 @@ namespace {
 
 using namespace zorbinka;
 
+// Set to anything, the X11 reading hears no damage: what reaches the screen is then read
+// on moves and on the look every 2 s alone, as with content the server's damage misses.
+constexpr const char* ignoreDamageVariable = "ZORBINKA_X11_IGNORE_DAMAGE";
+
 // XWayland gives no pixels and no pointer over Wayland windows: a Wayland session is read
 // through the desktop's screen cast portal, an X11 session through the X server.
 std::unique_ptr<gtk::Screen> sessionScreen(gtk::GtkToolkit& toolkit) {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland)
+    GdkDisplay* display = gdk_display_get_default();
+    if (app::isWaylandSession(app::sessionSignsOf(GDK_DISPLAY_XDISPLAY(display))))
         return std::make_unique<wayland::PortalScreen>(
             toolkit, wayland::restoreTokenPath(std::getenv("XDG_STATE_HOME"), g_get_home_dir()));
     // On X11 the standard view reads when the server says the pointer moved or the screen
     // changed under it, and sleeps otherwise; a server without the extensions for that is
     // read every 10 ms.
-    auto screen = std::make_unique<x11::X11Screen>(gdk_display_get_default());
-    if (!screen->listenForChanges())
+    auto screen = std::make_unique<x11::X11Screen>(display);
+    const char* ignoreDamage = std::getenv(ignoreDamageVariable);
+    const auto damage = ignoreDamage && *ignoreDamage ? x11::ScreenChangeEvents::DamageNotices::Ignored
+                                                      : x11::ScreenChangeEvents::DamageNotices::Heard;
+    if (!screen->listenForChanges(x11::ScreenChangeEvents::Warps::Recorded, damage))
         std::fputs("zorbinka: reading the screen every 10 ms (the X server lacks XInput 2.2 or DAMAGE)\n",
                    stderr);
     else if (screen->hearsWarps())

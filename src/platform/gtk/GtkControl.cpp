@@ -12,12 +12,19 @@
 #include "platform/gtk/Styles.h"
 #include "platform/gtk/TimerPriority.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace zorbinka::gtk {
 
 namespace {
+
+// A notice that comes this close to the end of a paced timer's interval is answered at
+// once: a timer armed for the rest would wake the program a moment later for that tick
+// alone. Moves that come as often as the interval (a pointer moved every 10 ms) then give
+// one wake-up each instead of two.
+constexpr gint64 pacingSlackUs = 1000;
 
 // The one style sheet's classes for the control's font and text colour, given once.
 void styleWidget(GtkWidget* widget, const tk::ControlSpec& layout) {
@@ -192,9 +199,10 @@ void GtkControl::requestTick() {
         return;
     const gint64 interval = tk::effectiveTimerInterval(spec_.interval) * G_GINT64_CONSTANT(1000);
     const gint64 wait = lastTickUs_ + interval - g_get_monotonic_time();
-    pacedSource_ = wait <= 0 ? g_idle_add_full(timerPriority, onPacedTick, this, nullptr)
-                             : g_timeout_add_full(timerPriority, static_cast<guint>((wait + 999) / 1000),
-                                                  onPacedTick, this, nullptr);
+    pacedSource_ = wait <= pacingSlackUs
+                       ? g_idle_add_full(timerPriority, onPacedTick, this, nullptr)
+                       : g_timeout_add_full(timerPriority, static_cast<guint>((wait + 999) / 1000),
+                                            onPacedTick, this, nullptr);
 }
 
 void GtkControl::tick() {
@@ -324,6 +332,73 @@ void GtkControl::onRealize(GtkWidget* widget, gpointer self) {
         gdk_window_set_cursor(gtk_widget_get_window(widget), hand);
 }
 
+// ---- the magnifier -------------------------------------------------------
+
+void GtkControl::setMagnifiedPixels(const tk::MagnifiedPixels& pixels) {
+    if (!widget_)
+        return;
+    // The same cells come a hundred times a second while nothing moves: no redraw then.
+    const bool same =
+        pixels.cellsPerSide == magnifiedShown_.cellsPerSide &&
+        pixels.cellPixels == magnifiedShown_.cellPixels &&
+        pixels.centreFrame == magnifiedShown_.centreFrame &&
+        std::equal(pixels.cells.begin(), pixels.cells.end(), magnifiedCells_.begin(), magnifiedCells_.end());
+    if (same)
+        return;
+    magnifiedCells_.assign(pixels.cells.begin(), pixels.cells.end());
+    magnifiedShown_ = pixels;
+    magnifiedShown_.cells = magnifiedCells_;
+    form_.toolkit().controlChanged();
+    gtk_widget_queue_draw(widget_);
+}
+
+tk::DeviceArea GtkControl::deviceArea() const {
+    // The layout's size, not the allocation: the grid is known before the first paint.
+    const tk::PixelRect place = tk::placement(form_.layout(), spec_, form_.resolution());
+    const int scale = widget_ ? gtk_widget_get_scale_factor(widget_) : 1;
+    return {place.width * scale, place.height * scale, static_cast<double>(scale)};
+}
+
+gboolean GtkControl::onDrawMagnified(GtkWidget* widget, cairo_t* cr, gpointer self) {
+    auto* control = static_cast<GtkControl*>(self);
+    const int scale = gtk_widget_get_scale_factor(widget);
+    const int width = gtk_widget_get_allocated_width(widget) * scale;
+    const int height = gtk_widget_get_allocated_height(widget) * scale;
+    tk::MagnifiedImage& image = control->magnified_;
+    tk::drawMagnified(control->magnifiedShown_, width, height, image);
+    if (image.pixels.empty())
+        return TRUE;
+    // Drawn in device pixels, one image pixel to one screen pixel, whatever the scale.
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()),
+                                            CAIRO_FORMAT_RGB24, image.width, image.height, image.width * 4);
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(surface);
+    return TRUE;
+}
+
+gboolean GtkControl::onScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+    auto* control = static_cast<GtkControl*>(self);
+    int notches = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        notches = 1;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        notches = -1;
+    else if (event->direction == GDK_SCROLL_SMOOTH) {
+        control->scrolled_ -= event->delta_y;
+        notches = static_cast<int>(control->scrolled_);
+        control->scrolled_ -= notches;
+    }
+    if (notches != 0)
+        control->form_.wheeled(*control, notches);
+    return TRUE;
+}
+
 // ---- making the widget ----------------------------------------------------
 
 void GtkControl::createWidget() {
@@ -372,6 +447,15 @@ void GtkControl::createWidget() {
         gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK);
         g_signal_connect(widget, "draw", G_CALLBACK(onDrawSwatch), this);
         g_signal_connect_swapped(widget, "button-press-event", G_CALLBACK(gtk_widget_grab_focus), widget);
+        break;
+    case tk::NativeRole::Magnifier:
+        widget = outer = gtk_drawing_area_new();
+        gtk_widget_set_can_focus(widget, TRUE);
+        gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK);
+        g_signal_connect(widget, "draw", G_CALLBACK(onDrawMagnified), this);
+        g_signal_connect(widget, "scroll-event", G_CALLBACK(onScroll), this);
+        g_signal_connect_swapped(widget, "button-press-event", G_CALLBACK(gtk_widget_grab_focus), widget);
+        atk_object_set_role(gtk_widget_get_accessible(widget), ATK_ROLE_IMAGE);
         break;
     case tk::NativeRole::GroupBox:
         widget = outer = gtk_frame_new(*layout.caption ? layout.caption : nullptr);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/ClickTracker.h"
+#include "platform/MagnifiedImage.h"
 #include "platform/Toolkit.h"
 #include "platform/gtk/GObjectPtr.h"
 
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 namespace zorbinka::gtk {
 
@@ -33,6 +35,8 @@ public:
     int value() const override;
     void setValue(int value) override;
     void setFocus() override;
+    void setMagnifiedPixels(const tk::MagnifiedPixels& pixels) override;
+    tk::DeviceArea deviceArea() const override;
 
     const tk::ControlSpec& layout() const { return spec_; }
     // The widget placed in the form (an event box around a label or picture).
@@ -68,6 +72,8 @@ private:
     static gboolean onFirstTick(gpointer self);
     static gboolean onDrawSwatch(GtkWidget* widget, cairo_t* cr, gpointer self);
     static gboolean onDrawPicture(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean onDrawMagnified(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static gboolean onScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
     static gboolean onPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static gboolean onRelease(GtkWidget* widget, GdkEventButton* event, gpointer self);
     static void onClicked(GtkWidget* widget, gpointer self);
@@ -88,6 +94,11 @@ private:
     tk::ClickTracker click_;
     bool settingValue_ = false;
     ColorValue backColor_ = 0;
+    // A magnifier's cells, drawn into an image at its device size when painted.
+    std::vector<ColorValue> magnifiedCells_;
+    tk::MagnifiedPixels magnifiedShown_{};
+    tk::MagnifiedImage magnified_;
+    double scrolled_ = 0; // parts of a notch from smooth scrolling
 };
 
 } // namespace zorbinka::gtk

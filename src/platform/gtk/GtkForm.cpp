@@ -37,6 +37,8 @@ GtkForm::GtkForm(GtkToolkit& toolkit, const tk::FormSpec& layout, tk::FormEvents
     }
     if (!layout.taskbarButton || !layout.minButton)
         gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    if (layout.topmost)
+        gtk_window_set_keep_above(window, TRUE);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window_), box);
@@ -150,6 +152,30 @@ void GtkForm::ticked(const GtkControl& control) {
     deliver([&] { events_.onTimer(id); });
 }
 
+void GtkForm::wheeled(const GtkControl& control, int notches) {
+    const int id = control.layout().id;
+    deliver([&] { events_.onMouseWheel(id, notches); });
+}
+
+void GtkForm::placeBeside(GtkForm& owner) {
+    const GdkRectangle around = owner.screenArea();
+    GtkRequisition size{};
+    gtk_widget_get_preferred_size(window_, nullptr, &size);
+    int x = around.x + around.width, y = around.y;
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, around.x + around.width / 2,
+                                                               around.y + around.height / 2)) {
+        GdkRectangle area{};
+        gdk_monitor_get_workarea(monitor, &area);
+        // Right of the owner, else left of it, else over its right edge.
+        if (x + size.width > area.x + area.width)
+            x = around.x - size.width >= area.x ? around.x - size.width : area.x + area.width - size.width;
+        x = std::max(area.x, x);
+        y = std::max(area.y, std::min(y, area.y + area.height - size.height));
+    }
+    gtk_window_move(window(), x, y);
+}
+
 void GtkForm::redrawPanels() {
     if (fixed_)
         gtk_widget_queue_draw(fixed_);
@@ -197,6 +223,9 @@ void GtkForm::show(tk::Form* owner) {
             gtk_window_set_position(window(), GTK_WIN_POS_CENTER);
         }
     }
+    if (!shownOnce_ && spec_.startPosition == tk::StartPosition::BesideOwner)
+        if (auto* ownerForm = dynamic_cast<GtkForm*>(owner); ownerWindow && ownerForm)
+            placeBeside(*ownerForm);
     setVisible(true);
 }
 

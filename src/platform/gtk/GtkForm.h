@@ -44,6 +44,7 @@ public:
     // is gone or the program is ending.
     void clicked(const GtkControl& control);
     void ticked(const GtkControl& control);
+    void wheeled(const GtkControl& control, int notches);
     // The panels and outlines the form paints beneath its controls changed.
     void redrawPanels();
 
@@ -51,6 +52,8 @@ private:
     void createMenu(GtkWidget* box);
     void createControls();
     void applyFocusChain();
+    // Next to the owner, on the owner's monitor, wherever there is room.
+    void placeBeside(GtkForm& owner);
     // Runs a view's handler; false when the form was destroyed meanwhile, so the
     // caller touches nothing of it any more.
     template <typename Handler> bool deliver(Handler&& handler);

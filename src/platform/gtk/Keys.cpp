@@ -66,6 +66,17 @@ std::int16_t otherCode(unsigned keyval) {
         return 45;
     case GDK_KEY_Delete:
         return 46;
+    case GDK_KEY_KP_Add:
+        return 107;
+    case GDK_KEY_KP_Subtract:
+        return 109;
+    // The "=+" and "-_" keys of a US layout, as Windows names them.
+    case GDK_KEY_equal:
+    case GDK_KEY_plus:
+        return 187;
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+        return 189;
     default:
         return 0;
     }

@@ -24,6 +24,18 @@ bool LinuxApi::DeleteDC(DeviceContext dc) {
     return screen_.DeleteDC(dc);
 }
 
+void LinuxApi::readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    screen_.readBlock(block, pixels);
+}
+
+bool LinuxApi::SetCursorPos(std::int32_t x, std::int32_t y) {
+    return screen_.movePointer(x, y);
+}
+
+void LinuxApi::watchScreenBlock(const ScreenBlock* block) {
+    screen_.watchBlock(block);
+}
+
 bool LinuxApi::SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int, int, int, int,
                             unsigned) {
     GtkWindow* gtkWindow = toolkit_.windowOf(window);

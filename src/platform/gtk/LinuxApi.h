@@ -23,6 +23,9 @@ public:
     bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override;
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
+    void readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) override;
+    bool SetCursorPos(std::int32_t x, std::int32_t y) override;
+    void watchScreenBlock(const ScreenBlock* block) override;
 
 private:
     const GtkToolkit& toolkit_;

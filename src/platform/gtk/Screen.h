@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace zorbinka::gtk {
 
@@ -25,6 +26,11 @@ public:
     // invalidColor where nothing can be read.
     virtual ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) = 0;
     virtual bool DeleteDC(DeviceContext dc) = 0;
+
+    // The loupe's reads (WinApi.h). The default reads pixel by pixel.
+    virtual void readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels);
+    virtual bool movePointer(std::int32_t /*x*/, std::int32_t /*y*/) { return false; }
+    virtual void watchBlock(const ScreenBlock* /*block*/) {}
 
     // False when no notices come: whatever reads the screen then reads on a timer.
     virtual bool tellsChanges() const { return false; }

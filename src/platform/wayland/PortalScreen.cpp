@@ -4,6 +4,7 @@
 #include "platform/gtk/TimerPriority.h"
 #include "platform/wayland/RestoreToken.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -369,6 +370,17 @@ ColorValue PortalScreen::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t
     if (dc != desktopContext || !streams || !streams->frames().pointer())
         return invalidColor;
     return streams->frames().pixelAt(x, y);
+}
+
+void PortalScreen::readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    const int side = std::min(block.width, block.height);
+    const PipeWireConnection* streams = connection();
+    if (!streams || !streams->frames().pointer()) {
+        pixels.assign(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height),
+                      tk::unreadableCell);
+        return;
+    }
+    streams->frames().readBlock({block.left + block.width / 2, block.top + block.height / 2}, side, pixels);
 }
 
 bool PortalScreen::DeleteDC(DeviceContext dc) {

@@ -62,6 +62,8 @@ public:
     DeviceContext CreateDCA(const char* driver, const char* device, const char* output) override;
     // invalidColor for a point on no shared monitor, or before its first frame.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
+    // The loupe's block from the frames already received, in the frames' own pixels.
+    void readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) override;
     bool DeleteDC(DeviceContext dc) override;
 
     // Notices come from the streams: a new full frame, or the pointer moved. While not

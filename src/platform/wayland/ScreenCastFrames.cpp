@@ -123,6 +123,53 @@ ColorValue ScreenCastFrames::pixelAt(std::int32_t x, std::int32_t y) const {
     return invalidColor;
 }
 
+const ScreenCastFrames::Stream* ScreenCastFrames::streamAt(CursorPos point, FramePoint& inFrame) const {
+    for (const Stream& stream : streams_) {
+        const StreamPlace& place = stream.place;
+        if (point.x < place.x || point.y < place.y || point.x - place.x >= place.width ||
+            point.y - place.y >= place.height)
+            continue;
+        inFrame = {scaled(point.x - place.x, stream.frameWidth, place.width),
+                   scaled(point.y - place.y, stream.frameHeight, place.height)};
+        return &stream;
+    }
+    return nullptr;
+}
+
+void ScreenCastFrames::readBlock(CursorPos centre, int side, std::vector<ColorValue>& pixels) const {
+    const std::size_t cells = side > 0 ? static_cast<std::size_t>(side) : 0;
+    pixels.assign(cells * cells, invalidColor);
+    // The centre's own frame pixel: the pointer's where the centre is the pointer's point.
+    const Stream* home = nullptr;
+    FramePoint middle{};
+    if (const Stream* stream = pointerStream(); stream && holds(*stream, *stream->pointer)) {
+        const CursorPos at = desktopPointOf(*stream, *stream->pointer);
+        if (at.x == centre.x && at.y == centre.y) {
+            home = stream;
+            middle = *stream->pointer;
+        }
+    }
+    if (!home)
+        home = streamAt(centre, middle);
+    if (!home)
+        return;
+    const int half = side / 2;
+    std::size_t i = 0;
+    for (int dy = -half; dy < side - half; ++dy)
+        for (int dx = -half; dx < side - half; ++dx, ++i) {
+            const FramePoint point{middle.x + dx, middle.y + dy};
+            if (holds(*home, point)) {
+                pixels[i] = pixelOf(home->frame, point);
+                continue;
+            }
+            // Past the frame: the neighbour that shows that place, in its own pixels.
+            FramePoint there{};
+            const Stream* other = streamAt(desktopPointOf(*home, point), there);
+            if (other && other != home)
+                pixels[i] = pixelOf(other->frame, there);
+        }
+}
+
 ColorValue ScreenCastFrames::pixelOf(const FrameView& frame, FramePoint point) {
     if (!frame.data || point.x < 0 || point.y < 0 || point.x >= frame.width || point.y >= frame.height)
         return invalidColor;

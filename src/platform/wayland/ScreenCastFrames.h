@@ -59,6 +59,12 @@ public:
     std::optional<CursorPos> pointer() const;
     // invalidColor for a point on no stream, or on one without a frame yet.
     ColorValue pixelAt(std::int32_t x, std::int32_t y) const;
+    // The loupe's block: `side` x `side` frame pixels, row by row, centred on the frame
+    // pixel of the desktop point `centre` (the pointer's own pixel when it is the
+    // pointer's point). Its cells are the frame's own pixels, one per cell even on a
+    // scaled monitor; a cell past that frame is read from the monitor that shows it, and
+    // is invalidColor on none.
+    void readBlock(CursorPos centre, int side, std::vector<ColorValue>& pixels) const;
 
 private:
     struct Stream {
@@ -78,6 +84,8 @@ private:
     static bool holds(const Stream& stream, FramePoint point);
     CursorPos desktopPointOf(const Stream& stream, FramePoint point) const;
     static ColorValue pixelOf(const FrameView& frame, FramePoint point);
+    // The stream whose place holds a desktop point, and the point in its frame.
+    const Stream* streamAt(CursorPos point, FramePoint& inFrame) const;
 
     std::vector<Stream> streams_;
     std::uint64_t nextSerial_ = 1;

@@ -41,6 +41,9 @@ inline void closeFont(HFONT h) {
 inline void closeBrush(HBRUSH h) {
     DeleteObject(h);
 }
+inline void closeBitmap(HBITMAP h) {
+    DeleteObject(h);
+}
 inline void closeDc(HDC h) {
     DeleteDC(h);
 }
@@ -62,7 +65,8 @@ inline void closeWindow(HWND h) {
 
 using unique_hfont = unique_handle<HFONT, closeFont>;
 using unique_hbrush = unique_handle<HBRUSH, closeBrush>;
-using unique_hdc = unique_handle<HDC, closeDc>;
+using unique_hdc = unique_handle<HDC, closeDc>; // made by CreateDC or CreateCompatibleDC
+using unique_hbitmap = unique_handle<HBITMAP, closeBitmap>;
 using unique_hicon = unique_handle<HICON, closeIcon>;
 using unique_haccel = unique_handle<HACCEL, closeAccel>;
 using unique_hmenu = unique_handle<HMENU, closeMenu>;

@@ -5,9 +5,9 @@ namespace zorbinka::win32 {
 namespace {
 
 constexpr bool eachWindowedRoleOnce() {
-    for (auto role :
-         {tk::NativeRole::Label, tk::NativeRole::Edit, tk::NativeRole::Swatch, tk::NativeRole::GroupBox,
-          tk::NativeRole::Picture, tk::NativeRole::ToggleButton, tk::NativeRole::PushButton}) {
+    for (auto role : {tk::NativeRole::Label, tk::NativeRole::Edit, tk::NativeRole::Swatch,
+                      tk::NativeRole::GroupBox, tk::NativeRole::Picture, tk::NativeRole::ToggleButton,
+                      tk::NativeRole::PushButton, tk::NativeRole::Magnifier}) {
         int rows = 0;
         for (const auto& entry : nativeClasses)
             rows += entry.role == role ? 1 : 0;

@@ -13,6 +13,8 @@ namespace zorbinka::win32 {
 
 // The swatch's own window class: one solid colour, painted without a brush per colour.
 inline constexpr wchar_t swatchClass[] = L"ZorbinkaPicture";
+// The magnifier's: a block of pixels drawn from a device-independent bitmap.
+inline constexpr wchar_t magnifierClass[] = L"ZorbinkaMagnifier";
 
 struct NativeClass {
     tk::NativeRole role;
@@ -42,6 +44,7 @@ inline constexpr NativeClass nativeClasses[] = {
     {tk::NativeRole::Picture, L"STATIC", SS_OWNERDRAW | SS_NOTIFY, 0, 0, 0, 0, 0, false, true},
     {tk::NativeRole::ToggleButton, L"BUTTON", BS_AUTOCHECKBOX | BS_PUSHLIKE, 0, 0, 0, 0, 0, true, false},
     {tk::NativeRole::PushButton, L"BUTTON", BS_PUSHBUTTON, 0, 0, 0, 0, BS_DEFPUSHBUTTON, true, false},
+    {tk::NativeRole::Magnifier, magnifierClass, 0, 0, 0, 0, 0, 0, false, false},
 };
 
 // Everything CreateWindowExW needs from a layout row but its place and its parent.

@@ -53,4 +53,18 @@ void Win32Api::ShellExecuteA(tk::NativeHandle window, const char* operation, con
                  nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+void Win32Api::readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    blocks_.read(block, pixels);
+}
+
+bool Win32Api::SetCursorPos(std::int32_t x, std::int32_t y) {
+    return ::SetCursorPos(x, y) != FALSE;
+}
+
+void Win32Api::watchScreenBlock(const ScreenBlock* block) {
+    // The tick reads the block anyway; a loupe closing lets the bitmap go.
+    if (!block)
+        blocks_.release();
+}
+
 } // namespace zorbinka::win32

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WinApi.h"
+#include "platform/win32/ScreenBlock.h"
 
 namespace zorbinka::win32 {
 
@@ -14,6 +15,12 @@ public:
     bool SetWindowPos(tk::NativeHandle window, std::intptr_t insertAfter, int x, int y, int cx, int cy,
                       unsigned flags) override;
     void ShellExecuteA(tk::NativeHandle window, const char* operation, const char* file) override;
+    void readScreenBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) override;
+    bool SetCursorPos(std::int32_t x, std::int32_t y) override;
+    void watchScreenBlock(const ScreenBlock* block) override;
+
+private:
+    ScreenBlockReader blocks_;
 };
 
 } // namespace zorbinka::win32

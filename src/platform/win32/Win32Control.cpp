@@ -37,6 +37,96 @@ void Win32Control::registerSwatchClass(HINSTANCE instance) {
     swatch.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     swatch.lpszClassName = swatchClass;
     check(RegisterClassExW(&swatch), L"RegisterClassExW (swatch)");
+    WNDCLASSEXW magnifier = swatch;
+    magnifier.lpfnWndProc = magnifierProc;
+    magnifier.lpszClassName = magnifierClass;
+    check(RegisterClassExW(&magnifier), L"RegisterClassExW (magnifier)");
+}
+
+LRESULT CALLBACK Win32Control::magnifierProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* control = reinterpret_cast<Win32Control*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        break;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        if (control)
+            control->paintMagnified(dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        // The arrows move the pointer; dialog navigation must not take them.
+        return DLGC_WANTARROWS;
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (control) {
+            control->wheelDelta_ += GET_WHEEL_DELTA_WPARAM(wParam);
+            const int notches = control->wheelDelta_ / WHEEL_DELTA;
+            control->wheelDelta_ -= notches * WHEEL_DELTA;
+            if (notches != 0)
+                control->form_.wheeled(*control, notches);
+        }
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32Control::paintMagnified(HDC dc) const {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (magnified_.width != client.right || magnified_.height != client.bottom || magnified_.pixels.empty()) {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = magnified_.width;
+    info.bmiHeader.biHeight = -magnified_.height; // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(magnified_.width), static_cast<DWORD>(magnified_.height),
+                      0, 0, 0, static_cast<UINT>(magnified_.height), magnified_.pixels.data(), &info,
+                      DIB_RGB_COLORS);
+}
+
+void Win32Control::setMagnifiedPixels(const tk::MagnifiedPixels& pixels) {
+    if (!hwnd_)
+        return;
+    const tk::DeviceArea area = deviceArea();
+    // The ticks hand over the same cells a hundred times a second while nothing moves:
+    // those are neither drawn nor painted again.
+    const bool same =
+        pixels.cellsPerSide == magnifiedShown_.cellsPerSide &&
+        pixels.cellPixels == magnifiedShown_.cellPixels &&
+        pixels.centreFrame == magnifiedShown_.centreFrame && magnified_.width == area.width &&
+        magnified_.height == area.height &&
+        std::equal(pixels.cells.begin(), pixels.cells.end(), magnifiedCells_.begin(), magnifiedCells_.end());
+    if (same)
+        return;
+    magnifiedCells_.assign(pixels.cells.begin(), pixels.cells.end());
+    magnifiedShown_ = pixels;
+    magnifiedShown_.cells = magnifiedCells_;
+    tk::drawMagnified(magnifiedShown_, area.width, area.height, magnified_);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    form_.noteChanged();
+}
+
+tk::DeviceArea Win32Control::deviceArea() const {
+    return {pixels_.right - pixels_.left, pixels_.bottom - pixels_.top,
+            static_cast<double>(form_.dpi()) / tk::standardResolution};
 }
 
 LRESULT CALLBACK Win32Control::swatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -83,7 +173,8 @@ void Win32Control::createWindow(UINT dpi, HFONT font, HWND tooltip) {
         CreateWindowExW(window->exStyle, window->className, caption.c_str(), window->style, pixels_.left,
                         pixels_.top, pixels_.right - pixels_.left, pixels_.bottom - pixels_.top, form_.hwnd(),
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(Win32Form::childIdBase + spec_.id)),
-                        form_.instance(), role == tk::NativeRole::Swatch ? this : nullptr),
+                        form_.instance(),
+                        role == tk::NativeRole::Swatch || role == tk::NativeRole::Magnifier ? this : nullptr),
         L"CreateWindowExW (control)");
     if (!hwnd_)
         return;

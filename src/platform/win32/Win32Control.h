@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/ClickTracker.h"
+#include "platform/MagnifiedImage.h"
 #include "platform/Toolkit.h"
 #include "platform/win32/Handles.h"
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace zorbinka::win32 {
 
@@ -32,8 +34,11 @@ public:
     int value() const override;
     void setValue(int value) override;
     void setFocus() override;
+    void setMagnifiedPixels(const tk::MagnifiedPixels& pixels) override;
+    tk::DeviceArea deviceArea() const override;
 
-    // The window class of picture boxes (swatches), registered once by the toolkit.
+    // The window classes of picture boxes (swatches) and magnifiers, registered once by
+    // the toolkit.
     static void registerSwatchClass(HINSTANCE instance);
 
     const tk::ControlSpec& layout() const { return spec_; }
@@ -58,6 +63,8 @@ public:
 
 private:
     static LRESULT CALLBACK swatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK magnifierProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void paintMagnified(HDC dc) const;
     static LRESULT CALLBACK clickableProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                           UINT_PTR subclassId, DWORD_PTR self);
     LRESULT onMouse(UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,6 +80,11 @@ private:
     unique_hicon picture_;
     RECT pixels_{};
     tk::ClickTracker click_;
+    // A magnifier's picture, drawn again only when what it shows changes.
+    tk::MagnifiedImage magnified_;
+    std::vector<ColorValue> magnifiedCells_;
+    tk::MagnifiedPixels magnifiedShown_{};
+    int wheelDelta_ = 0; // parts of a notch from a fine-grained wheel
     // What the control shows, kept so the ticks neither read nor rewrite an unchanged
     // text through window messages.
     mutable std::string knownText_;

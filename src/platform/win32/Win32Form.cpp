@@ -79,6 +79,8 @@ Win32Form::WindowStyles Win32Form::windowStyles() const {
     DWORD exStyle = WS_EX_CONTROLPARENT;
     if (spec_.taskbarButton)
         exStyle |= WS_EX_APPWINDOW;
+    if (spec_.topmost)
+        exStyle |= WS_EX_TOPMOST;
     return {style, exStyle, !spec_.menu.empty()};
 }
 
@@ -254,6 +256,30 @@ void Win32Form::clicked(const Win32Control& control) {
         events_.onClick(control.layout().id);
 }
 
+void Win32Form::wheeled(const Win32Control& control, int notches) {
+    if (!detached_)
+        events_.onMouseWheel(control.layout().id, notches);
+}
+
+void Win32Form::placeBeside(HWND ownerWindow) {
+    RECT self{}, owner{};
+    GetWindowRect(hwnd_, &self);
+    GetWindowRect(ownerWindow, &owner);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromRect(&owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = self.right - self.left, height = self.bottom - self.top;
+    // Right of the owner, else left of it, else over its right edge: always on its monitor.
+    int x = owner.right;
+    if (x + width > work.right)
+        x = owner.left - width >= work.left ? owner.left - width : work.right - width;
+    const int y = std::max(static_cast<int>(work.top),
+                           std::min(static_cast<int>(owner.top), static_cast<int>(work.bottom) - height));
+    x = std::max(static_cast<int>(work.left), x);
+    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Win32Form::show(tk::Form* owner) {
     if (!hwnd_)
         return;
@@ -280,6 +306,8 @@ void Win32Form::show(tk::Form* owner) {
                      std::min(y, static_cast<int>(monitor.rcWork.bottom) - height));
         SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (!shownOnce_ && spec_.startPosition == tk::StartPosition::BesideOwner && ownerWindow)
+        placeBeside(ownerWindow);
     setVisible(true);
 }
 

@@ -44,6 +44,9 @@ public:
     void noteChanged() { changed_ = true; }
     // A label or picture was clicked (pressed and released on it).
     void clicked(const Win32Control& control);
+    // The mouse wheel turned over a magnifier.
+    void wheeled(const Win32Control& control, int notches);
+    UINT dpi() const { return dpi_; }
 
     static constexpr int childIdBase = 1000; // keeps ids clear of IDOK and IDCANCEL
     // Posted once for each timer that runs from the form's creation: its first event
@@ -79,6 +82,8 @@ private:
     void scaleTooltips();
     // The window's outer size for its client area at the current DPI.
     SIZE frameSize(const WindowStyles& styles) const;
+    // Next to the owner window, on the owner's monitor, wherever there is room.
+    void placeBeside(HWND ownerWindow);
 
     Win32Toolkit& toolkit_;
     const tk::FormSpec& spec_;

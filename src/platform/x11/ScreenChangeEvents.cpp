@@ -6,6 +6,7 @@
 #include <X11/extensions/XI2proto.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
 #include <array>
 
 namespace zorbinka::x11 {
@@ -15,6 +16,10 @@ namespace {
 // Without RECORD, how often the pointer is looked at for another program's warp while
 // nothing else is heard.
 constexpr guint pointerLookMs = 100;
+// While nothing asks for a read, how long until one is asked for all the same: content
+// that bypasses damage shows within this, and a still desktop wakes for it once a period
+// (a timer and two round trips).
+constexpr gint64 lookAgainUs = 2'000'000;
 
 // A connection's socket as a source of the main loop. Xlib may have read events into its
 // queue while waiting for a reply: those are dispatched without waiting for the socket.
@@ -60,7 +65,8 @@ ScreenChangeEvents::Source ScreenChangeEvents::watchSocket(Display* display, GSo
     return Source(source);
 }
 
-std::unique_ptr<ScreenChangeEvents> ScreenChangeEvents::attach(GdkDisplay* display, Warps warps) {
+std::unique_ptr<ScreenChangeEvents> ScreenChangeEvents::attach(GdkDisplay* display, Warps warps,
+                                                               DamageNotices damage) {
     if (!GDK_IS_X11_DISPLAY(display))
         return nullptr;
     Connection x(XOpenDisplay(DisplayString(GDK_DISPLAY_XDISPLAY(display))));
@@ -81,14 +87,15 @@ std::unique_ptr<ScreenChangeEvents> ScreenChangeEvents::attach(GdkDisplay* displ
     int damageMajor = 1, damageMinor = 1;
     if (!XDamageQueryVersion(x.get(), &damageMajor, &damageMinor))
         return nullptr;
-    auto events =
-        std::unique_ptr<ScreenChangeEvents>(new ScreenChangeEvents(std::move(x), opcode, damageEvent));
+    auto events = std::unique_ptr<ScreenChangeEvents>(
+        new ScreenChangeEvents(std::move(x), opcode, damageEvent, damage));
     if (warps == Warps::Recorded)
         events->hearWarps();
     return events;
 }
 
-ScreenChangeEvents::ScreenChangeEvents(Connection connection, int inputOpcode, int damageEventBase)
+ScreenChangeEvents::ScreenChangeEvents(Connection connection, int inputOpcode, int damageEventBase,
+                                       DamageNotices damage)
     : display_(std::move(connection)), inputOpcode_(inputOpcode), damageEventBase_(damageEventBase) {
     Display* x = display_.get();
     for (int number = 0; number < ScreenCount(x); ++number)
@@ -96,8 +103,9 @@ ScreenChangeEvents::ScreenChangeEvents(Connection connection, int inputOpcode, i
     // Only what is newly damaged since the damage was last emptied is reported: a patch
     // repainted over and over away from the pointer reports once. (A bounding box would
     // span the pointer between two changes on either side of it.)
-    for (Window root : roots_)
-        damages_.push_back(XDamageCreate(x, root, XDamageReportDeltaRectangles));
+    if (damage == DamageNotices::Heard)
+        for (Window root : roots_)
+            damages_.push_back(XDamageCreate(x, root, XDamageReportDeltaRectangles));
     XFlush(x);
     notices_ = watchSocket(x, onNotices, this);
 }
@@ -139,8 +147,9 @@ void ScreenChangeEvents::hearWarps() {
 }
 
 ScreenChangeEvents::~ScreenChangeEvents() {
-    if (pointerLook_)
-        g_source_remove(pointerLook_);
+    for (guint source : {pointerLook_, lookAgain_})
+        if (source)
+            g_source_remove(source);
     recorded_.reset();
     notices_.reset();
     // The server reads nothing more of the recording connection while its context is
@@ -158,20 +167,30 @@ void ScreenChangeEvents::watch(bool watched) {
         return;
     watched_ = watched;
     selectMotion(watched);
-    if (watched) {
-        // Damage from before the watch began is old news; what comes next is reported.
-        for (Damage damage : damages_)
-            XDamageSubtract(display_.get(), damage, None, None);
-        damaged_ = false;
-    }
     XFlush(display_.get());
-    if (!recording_ && watched)
+    // Damage from before the watch began is old news: it is emptied on the reading
+    // connection just before the read a watch begins with, so that a change made after
+    // the emptying and before the read is reported. Emptied here, on this connection, the
+    // server could take it after the read.
+    if (watched)
+        damageOwed_ = true;
+    for (guint* source : {&pointerLook_, &lookAgain_})
+        if (*source) {
+            g_source_remove(*source);
+            *source = 0;
+        }
+    if (!watched)
+        return;
+    if (!recording_)
         pointerLook_ =
             g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, pointerLookMs, onPointerLook, this, nullptr);
-    else if (pointerLook_) {
-        g_source_remove(pointerLook_);
-        pointerLook_ = 0;
-    }
+    lastReadUs_ = g_get_monotonic_time();
+    scheduleLookAgain(lookAgainUs);
+}
+
+void ScreenChangeEvents::scheduleLookAgain(gint64 delayUs) {
+    const auto delayMs = static_cast<guint>((std::max<gint64>(delayUs, 0) + 999) / 1000);
+    lookAgain_ = g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, delayMs, onLookAgain, this, nullptr);
 }
 
 void ScreenChangeEvents::selectMotion(bool selected) {
@@ -196,12 +215,13 @@ void ScreenChangeEvents::lookedAt(Window root, int x, int y) {
     lookedY_ = y;
 }
 
-void ScreenChangeEvents::rearm(Display* reader) {
-    // Without a notice since the last re-arm the damage is empty, or its notice is on the
+void ScreenChangeEvents::readStarting(Display* reader) {
+    lastReadUs_ = g_get_monotonic_time();
+    // Without a notice since the last read the damage is empty, or its notice is on the
     // way and asks for another read.
-    if (!damaged_)
+    if (!damageOwed_)
         return;
-    damaged_ = false;
+    damageOwed_ = false;
     // Emptied on the connection that reads, ahead of the read: the server takes the two
     // in that order, so a change between them is reported, with no round trip. A damage
     // object is the server's, whichever client made it.
@@ -209,10 +229,20 @@ void ScreenChangeEvents::rearm(Display* reader) {
         XDamageSubtract(reader, damage, None, None);
 }
 
+void ScreenChangeEvents::lookedAtBlock(Window root, int x, int y, int width, int height) {
+    blockRoot_ = root;
+    block_ = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(width),
+              static_cast<unsigned short>(height)};
+}
+
 bool ScreenChangeEvents::reaches(const XDamageNotifyEvent& notice) const {
     if (!looked_)
         return true;
     const XRectangle& area = notice.area;
+    if (blockRoot_ != 0 && notice.drawable == blockRoot_ && area.x < block_.x + block_.width &&
+        block_.x < area.x + area.width && area.y < block_.y + block_.height &&
+        block_.y < area.y + area.height)
+        return true;
     return notice.drawable == lookedRoot_ && lookedX_ >= area.x && lookedY_ >= area.y &&
            lookedX_ < area.x + area.width && lookedY_ < area.y + area.height;
 }
@@ -236,7 +266,7 @@ gboolean ScreenChangeEvents::onNotices(gpointer data) {
         if (event.type == GenericEvent && event.xcookie.extension == self->inputOpcode_) {
             changed = true;
         } else if (event.type == self->damageEventBase_ + XDamageNotify) {
-            self->damaged_ = true;
+            self->damageOwed_ = true;
             changed = changed || self->reaches(reinterpret_cast<const XDamageNotifyEvent&>(event));
         }
     }
@@ -256,6 +286,22 @@ void ScreenChangeEvents::recorded(XPointer data, XRecordInterceptData* intercept
     if (intercepted->category == XRecordFromClient)
         reinterpret_cast<ScreenChangeEvents*>(data)->heard();
     XRecordFreeData(intercepted);
+}
+
+gboolean ScreenChangeEvents::onLookAgain(gpointer data) {
+    auto* self = static_cast<ScreenChangeEvents*>(data);
+    self->lookAgain_ = 0;
+    // Reads while things change put the look off: the timer wakes at most once a period,
+    // however often they come.
+    const gint64 since = g_get_monotonic_time() - self->lastReadUs_;
+    if (since + 1000 < lookAgainUs) {
+        self->scheduleLookAgain(lookAgainUs - since);
+        return G_SOURCE_REMOVE;
+    }
+    self->lastReadUs_ = g_get_monotonic_time();
+    self->scheduleLookAgain(lookAgainUs);
+    self->heard();
+    return G_SOURCE_REMOVE;
 }
 
 gboolean ScreenChangeEvents::onPointerLook(gpointer data) {

@@ -17,7 +17,10 @@ namespace zorbinka::x11 {
 // without a grab), every change of the screens' contents that reaches the pixel the
 // last read looked at (a DAMAGE object on each root window, which compositing managers'
 // painting reaches too), and other programs' pointer warps (RECORD), which move the
-// pointer without any raw event.
+// pointer without any raw event. Content can reach the screen without the server's damage
+// accounting (some drivers' direct-rendered GL or Vulkan flips, some compositors' own
+// repaint), so damage is a hint: while nothing asks for a read, one is asked for every
+// 2 s all the same.
 //
 // All of it is heard on connections of the program's own, never on GDK's: XInput keeps
 // one selection per client, window and device, so a selection on GDK's connection would
@@ -31,9 +34,12 @@ public:
     // looking at the pointer (the way of a server without it, also chosen by tests: a
     // virtual server cannot leave RECORD out without XTest).
     enum class Warps { Recorded, Looked };
+    // Whether damage is heard; ignored only to test what reaches the screen without it.
+    enum class DamageNotices { Heard, Ignored };
     // Nothing when the server lacks XInput 2.2 or DAMAGE, or refuses another connection:
     // the caller reads on a timer.
-    static std::unique_ptr<ScreenChangeEvents> attach(GdkDisplay* display, Warps warps = Warps::Recorded);
+    static std::unique_ptr<ScreenChangeEvents> attach(GdkDisplay* display, Warps warps = Warps::Recorded,
+                                                      DamageNotices damage = DamageNotices::Heard);
     ~ScreenChangeEvents();
     ScreenChangeEvents(const ScreenChangeEvents&) = delete;
     ScreenChangeEvents& operator=(const ScreenChangeEvents&) = delete;
@@ -50,10 +56,14 @@ public:
     // The pixel a read has just looked at: a change of the screen elsewhere asks for no
     // read until the pointer moves.
     void lookedAt(Window root, int x, int y);
+    // The block a loupe shows, or none (root 0): a change that touches it asks for a
+    // read too.
+    void lookedAtBlock(Window root, int x, int y, int width, int height);
     // A read is about to happen on the `reader` connection: damage from now on is
-    // reported again. Asks the server only when damage was reported since the last
-    // re-arm; the caller traps the request's errors on `reader`.
-    void rearm(Display* reader);
+    // reported again, and the next look without a notice is due 2 s from now. Asks the
+    // server only when damage is owed (reported since the last read, or a watch began);
+    // the caller traps the request's errors on `reader`.
+    void readStarting(Display* reader);
 
 private:
     struct DisplayCloser {
@@ -65,8 +75,9 @@ private:
     };
     using Source = std::unique_ptr<GSource, SourceDestroyer>;
 
-    ScreenChangeEvents(Connection connection, int inputOpcode, int damageEventBase);
+    ScreenChangeEvents(Connection connection, int inputOpcode, int damageEventBase, DamageNotices damage);
     void hearWarps();
+    void scheduleLookAgain(gint64 delayUs);
     void selectMotion(bool selected);
     void heard();
     bool reaches(const XDamageNotifyEvent& notice) const;
@@ -75,6 +86,7 @@ private:
     static gboolean onRecorded(gpointer self);
     static void recorded(XPointer self, XRecordInterceptData* data);
     static gboolean onPointerLook(gpointer self);
+    static gboolean onLookAgain(gpointer self);
 
     Connection display_;
     int inputOpcode_;
@@ -87,16 +99,22 @@ private:
     XRecordContext recordContext_ = 0;
     Source recorded_;
     guint pointerLook_ = 0;
+    // The safety net under damage: a read asked for when none came for 2 s.
+    guint lookAgain_ = 0;
+    gint64 lastReadUs_ = 0;
     std::function<void()> changed_;
     bool watched_ = false;
-    // A damage notice came since the damage objects were last emptied.
-    bool damaged_ = false;
+    // The damage objects are to be emptied before the next read: a notice came since
+    // they were last emptied, or a watch began.
+    bool damageOwed_ = false;
     // Anything was heard since the pointer was last looked at.
     bool heardSinceLook_ = false;
     bool looked_ = false;
     Window lookedRoot_ = 0;
     int lookedX_ = 0;
     int lookedY_ = 0;
+    Window blockRoot_ = 0;
+    XRectangle block_{};
 };
 
 } // namespace zorbinka::x11

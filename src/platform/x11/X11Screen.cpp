@@ -1,10 +1,13 @@
 #include "platform/x11/X11Screen.h"
 
 #include "platform/x11/ScreenChangeEvents.h"
+#include "platform/x11/SharedBlock.h"
 #include "platform/x11/SharedPixel.h"
 #include "platform/x11/XErrorTrap.h"
 
 #include <glib.h>
+
+#include <algorithm>
 
 namespace zorbinka::x11 {
 
@@ -24,13 +27,15 @@ X11Screen::X11Screen(GdkDisplay* display)
                             PixelLayout::ofMasks(visual->red_mask, visual->green_mask, visual->blue_mask)});
     }
     shared_ = SharedPixel::attach(display);
+    if (shared_)
+        sharedBlock_ = std::make_unique<SharedBlock>(display_);
 }
 
 X11Screen::~X11Screen() = default;
 
-bool X11Screen::listenForChanges(ScreenChangeEvents::Warps warps) {
+bool X11Screen::listenForChanges(ScreenChangeEvents::Warps warps, ScreenChangeEvents::DamageNotices damage) {
     if (!notices_)
-        notices_ = ScreenChangeEvents::attach(gdkDisplay_, warps);
+        notices_ = ScreenChangeEvents::attach(gdkDisplay_, warps, damage);
     if (!notices_)
         return false;
     notices_->setListener([this] { tellChanged(); });
@@ -48,7 +53,7 @@ void X11Screen::readStarting() {
     // The damage objects are the notices' connection's; should it have gone, the error
     // comes on GDK's and is dropped here, without a round trip.
     XErrorTrap trap(gdkDisplay_);
-    notices_->rearm(display_);
+    notices_->readStarting(display_);
 }
 
 bool X11Screen::hearsWarps() const {
@@ -115,6 +120,68 @@ ColorValue X11Screen::colorOf(const ScreenOfDisplay& screen, unsigned long pixel
     color.pixel = pixel;
     XQueryColor(display_, screen.colormap, &color);
     return makeColor(color.red >> 8, color.green >> 8, color.blue >> 8);
+}
+
+bool X11Screen::shownOnMonitor(std::int32_t x, std::int32_t y) const {
+    return std::any_of(monitors_.begin(), monitors_.end(), [&](const GdkRectangle& m) {
+        return x >= m.x && y >= m.y && x < m.x + m.width && y < m.y + m.height;
+    });
+}
+
+void X11Screen::readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    pixels.assign(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height),
+                  tk::unreadableCell);
+    const int number = screenNumberOf(static_cast<DeviceContext>(pointerRoot_));
+    if (number < 0)
+        return;
+    const ScreenOfDisplay& screen = screens_[static_cast<std::size_t>(number)];
+    // GDK keeps the monitors and the screen's size up to date from its own RandR
+    // notices, in its logical pixels: no round trip here.
+    monitors_.clear();
+    GdkDisplay* display = gdkDisplay_;
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        GdkRectangle area{};
+        gdk_monitor_get_geometry(monitor, &area);
+        const int scale = gdk_monitor_get_scale_factor(monitor);
+        monitors_.push_back({area.x * scale, area.y * scale, area.width * scale, area.height * scale});
+    }
+    // Only the part on the root window is asked for: the server refuses a read past it.
+    const int left = std::max(block.left, 0), top = std::max(block.top, 0);
+    const int right = std::min(block.left + block.width, WidthOfScreen(ScreenOfDisplay(display_, number)));
+    const int bottom = std::min(block.top + block.height, HeightOfScreen(ScreenOfDisplay(display_, number)));
+    if (right <= left || bottom <= top)
+        return;
+    const int width = right - left, height = bottom - top;
+    XErrorTrap trap(gdkDisplay_);
+    XImage* image = sharedBlock_ ? sharedBlock_->read(number, left, top, width, height) : nullptr;
+    XImage* copied = nullptr;
+    if (!image)
+        image = copied = XGetImage(display_, screen.root, left, top, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image && trap.liftWithoutErrors())
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (shownOnMonitor(left + x, top + y))
+                    pixels[static_cast<std::size_t>(top + y - block.top) * block.width +
+                           (left + x - block.left)] = colorOf(screen, XGetPixel(image, x, y));
+    if (copied)
+        XDestroyImage(copied);
+}
+
+bool X11Screen::movePointer(std::int32_t x, std::int32_t y) {
+    // On GDK's connection: the move then comes before anything GDK asks afterwards.
+    XWarpPointer(display_, None, pointerRoot_, 0, 0, 0, 0, x, y);
+    XFlush(display_);
+    return true;
+}
+
+void X11Screen::watchBlock(const ScreenBlock* block) {
+    if (notices_)
+        notices_->lookedAtBlock(block ? pointerRoot_ : 0, block ? block->left : 0, block ? block->top : 0,
+                                block ? block->width : 0, block ? block->height : 0);
+    if (!block && sharedBlock_)
+        sharedBlock_->release();
 }
 
 bool X11Screen::DeleteDC(DeviceContext dc) {

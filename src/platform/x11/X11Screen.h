@@ -13,6 +13,7 @@
 
 namespace zorbinka::x11 {
 
+class SharedBlock;
 class SharedPixel;
 
 // The screen read through the X server: the pointer and the pixels of the root window of
@@ -26,7 +27,9 @@ public:
 
     // Asks the server for its notices; false when it lacks the extensions for them, and
     // the screen is then read on a timer.
-    bool listenForChanges(ScreenChangeEvents::Warps warps = ScreenChangeEvents::Warps::Recorded);
+    bool
+    listenForChanges(ScreenChangeEvents::Warps warps = ScreenChangeEvents::Warps::Recorded,
+                     ScreenChangeEvents::DamageNotices damage = ScreenChangeEvents::DamageNotices::Heard);
     // Listening, and other programs' pointer warps are heard as they happen (RECORD);
     // without it the pointer is looked at every 100 ms while nothing else is heard.
     bool hearsWarps() const;
@@ -39,6 +42,11 @@ public:
     // 0x00BBGGRR, or invalidColor off the screen or when the read fails.
     ColorValue GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) override;
     bool DeleteDC(DeviceContext dc) override;
+    // The loupe's block, from the root window of the pointer's screen; pixels outside
+    // every monitor are unreadable.
+    void readBlock(const ScreenBlock& block, std::vector<ColorValue>& pixels) override;
+    bool movePointer(std::int32_t x, std::int32_t y) override;
+    void watchBlock(const ScreenBlock* block) override;
 
     bool tellsChanges() const override { return notices_ != nullptr; }
     void watchChanges(bool watched) override;
@@ -55,12 +63,15 @@ private:
 
     int screenNumberOf(DeviceContext dc) const;
     ColorValue colorOf(const ScreenOfDisplay& screen, unsigned long pixel) const;
+    bool shownOnMonitor(std::int32_t x, std::int32_t y) const;
 
     GdkDisplay* gdkDisplay_;
     Display* display_;
     std::vector<ScreenOfDisplay> screens_;
     Window pointerRoot_;
     std::unique_ptr<SharedPixel> shared_;
+    std::unique_ptr<SharedBlock> sharedBlock_; // only beside shared_
+    std::vector<GdkRectangle> monitors_;       // device pixels, gathered for each block read
     std::unique_ptr<ScreenChangeEvents> notices_;
 };
 

@@ -41,6 +41,8 @@ void Advanced::Form_KeyDown(std::int16_t keyCode, std::int16_t shift) {
         return Command5_Click();
     if (keyCode == tk::keyF1)
         return Command4_Click();
+    if (keyCode == tk::keyL && shift == tk::shiftMaskCtrl)
+        return standard_.lupa_Click();
 }
 
 // Only the timer holds the lock; the rest shows it. Every element is set each time,

@@ -3,6 +3,7 @@
 #include "settings/ViewModeFile.h"
 #include "views/about/AboutWindow.h"
 #include "views/extended/Advanced.h"
+#include "views/loupe/Lupa.h"
 
 namespace zorbinka {
 
@@ -79,8 +80,22 @@ void Ukazatel::adv_Click() {
     advanced_->form().show(form_.get());
 }
 
+void Ukazatel::lupa_Click() {
+    // A loupe closed from its own title bar or keys is unloaded, never destroyed from
+    // inside its handlers; the next opening replaces it.
+    if (lupa_ && lupa_->loaded())
+        return lupa_->form().unload();
+    lupa_ = std::make_unique<Lupa>(toolkit_, api_, *this);
+    tk::Form& opener = advanced_ && advanced_->loaded() ? advanced_->form() : *form_;
+    lupa_->show(opener);
+    // Shows the neighbourhood at once, also while the reading is locked.
+    lupa_->gfnShowReading(CursorPos_, control(Ukazatel_Picture1).backColor());
+}
+
 void Ukazatel::Timer1_Timer() {
     SamplingTick(api_, fields_, CursorPos_, components_);
+    if (lupa_ && lupa_->loaded())
+        lupa_->gfnShowReading(CursorPos_, control(Ukazatel_Picture1).backColor());
 }
 
 void Ukazatel::onClick(int id) {
@@ -99,6 +114,9 @@ void Ukazatel::onClick(int id) {
         break;
     case Ukazatel_adv:
         adv_Click();
+        break;
+    case Ukazatel_lupa:
+        lupa_Click();
         break;
     default:
         break;

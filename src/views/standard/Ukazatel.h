@@ -11,6 +11,7 @@
 namespace zorbinka {
 
 class Advanced;
+class Lupa;
 class AboutWindow;
 class ViewModeFile;
 
@@ -32,6 +33,8 @@ public:
     void info_Click();
     void exit_Click();
     void adv_Click();
+    // Opens the loupe, or closes it when open.
+    void lupa_Click();
     void Timer1_Timer();
 
     // What the extended view uses of this window.
@@ -42,6 +45,8 @@ public:
 
     // The extended view, while one exists (tests).
     Advanced* advanced() { return advanced_.get(); }
+    // The loupe, while one exists (tests).
+    Lupa* lupa() { return lupa_.get(); }
 
 private:
     void onKeyDown(std::int16_t keyCode, std::int16_t shift) override { Form_KeyDown(keyCode, shift); }
@@ -58,6 +63,7 @@ private:
     ComponentTexts components_;
     SamplingFields fields_;
     std::unique_ptr<Advanced> advanced_;
+    std::unique_ptr<Lupa> lupa_;
 };
 
 } // namespace zorbinka

@@ -112,6 +112,9 @@ const tk::FormSpec& ukazatelLayout() {
         {Ukazatel_exit, "exit", Ukazatel_zorbinka, "&Konec", Shortcut{tk::keyX, true}},
         {Ukazatel_vzhled, "vzhled", tk::menuBar, "&Vzhled"},
         {Ukazatel_adv, "adv", Ukazatel_vzhled, "&Rozšířený vzhled", Shortcut{tk::keyA, true}},
+        // The loupe, after the first menu's own items.
+        {Ukazatel_od3, "od3", Ukazatel_zorbinka, "-"},
+        {Ukazatel_lupa, "lupa", Ukazatel_zorbinka, "&Lupa", Shortcut{tk::keyL, true}},
     };
 
     static const tk::FormSpec layout{

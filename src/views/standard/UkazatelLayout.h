@@ -34,6 +34,8 @@ enum UkazatelId : int {
     Ukazatel_exit,
     Ukazatel_vzhled,
     Ukazatel_adv,
+    Ukazatel_od3,
+    Ukazatel_lupa,
 };
 
 // The standard view's layout table.

@@ -1,9 +1,9 @@
 // Timers paced by changes rather than an interval: the screen-paced one ticks when the
 // X server tells of a pointer move (XInput 2.2 raw motion), a change of the screen that
 // reaches the pixel last read (DAMAGE on the root) or another program's warp (RECORD, or
-// a look at the pointer every 100 ms without it), never twice within its interval, and
-// not at all while nothing changes; the control-paced one ticks when a control outside
-// its own ticks changes.
+// a look at the pointer every 100 ms without it), never twice within its interval (less
+// a millisecond), and otherwise once every 2 s, for what reaches the screen without
+// damage; the control-paced one ticks when a control outside its own ticks changes.
 
 // GoogleTest comes before Xlib, whose macros (None, Bool) it would trip over.
 #include <gtest/gtest.h>
@@ -23,9 +23,11 @@
 
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorbinka::gtk {
@@ -56,18 +58,31 @@ struct TickTimes final : tk::FormEvents {
     void onTimer(int) override { at.push_back(g_get_monotonic_time()); }
 };
 
-// Each tick reads the pixel under the pointer, as the standard view's does.
+// Each tick reads the pixel under the pointer, as the standard view's does, and keeps
+// when, where and what it read.
 struct PointerReads final : tk::FormEvents {
     explicit PointerReads(x11::X11Screen& screen) : screen(screen) {}
     x11::X11Screen& screen;
     std::vector<gint64> at;
+    std::vector<std::pair<int, int>> where;
+    std::vector<ColorValue> colours;
+    // Done once, right after the next read.
+    std::function<void()> afterNextRead;
     void onTimer(int) override {
         at.push_back(g_get_monotonic_time());
         CursorPos position;
         screen.GetCursorPos(position);
         const DeviceContext dc = screen.CreateDCA("DISPLAY", nullptr, nullptr);
-        screen.GetPixel(dc, position.x, position.y);
+        colours.push_back(screen.GetPixel(dc, position.x, position.y));
         screen.DeleteDC(dc);
+        where.emplace_back(position.x, position.y);
+        if (afterNextRead)
+            std::exchange(afterNextRead, nullptr)();
+    }
+    void clear() {
+        at.clear();
+        where.clear();
+        colours.clear();
     }
 };
 
@@ -134,7 +149,8 @@ protected:
         // A ctest entry finds other programs' warps the way of a server without RECORD.
         const bool looked = std::getenv("ZORBINKA_WARPS_LOOKED") != nullptr;
         ASSERT_TRUE(screen.listenForChanges(looked ? x11::ScreenChangeEvents::Warps::Looked
-                                                   : x11::ScreenChangeEvents::Warps::Recorded))
+                                                   : x11::ScreenChangeEvents::Warps::Recorded,
+                                            damageNotices()))
             << "Xvfb has XInput 2.2 and DAMAGE";
         ASSERT_EQ(screen.hearsWarps(), !looked) << "Xvfb has RECORD";
         toolkit.readOnScreenChanges(screen);
@@ -157,6 +173,10 @@ protected:
     // Lets the start's ticks and the window's first paints pass.
     static void settle() { pumpFor(0.3); }
 
+    virtual x11::ScreenChangeEvents::DamageNotices damageNotices() const {
+        return x11::ScreenChangeEvents::DamageNotices::Heard;
+    }
+
     // Declared first, so it outlives the toolkit's forms.
     x11::X11Screen screen{gdk_display_get_default()};
     GtkToolkit toolkit;
@@ -169,27 +189,28 @@ private:
 };
 
 TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothingChanges) {
-    TickTimes ticks;
-    GtkForm& form = make({timerRow(tk::TimerPace::ScreenChanges)}, ticks);
+    PointerReads reads(screen);
+    GtkForm& form = make({timerRow(tk::TimerPace::ScreenChanges)}, reads);
     PaintedWindow painted;
     settle();
-    EXPECT_FALSE(ticks.at.empty()) << "a timer ticks as it starts";
+    EXPECT_FALSE(reads.at.empty()) << "a timer ticks as it starts";
 
-    ticks.at.clear();
+    reads.clear();
     pumpFor(0.5);
-    EXPECT_TRUE(ticks.at.empty()) << ticks.at.size() << " ticks with nothing changing";
+    EXPECT_TRUE(reads.at.empty()) << reads.at.size() << " ticks with nothing changing";
 
     movePointer(400, 300);
-    EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 2.0)) << "a pointer move";
+    EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 2.0)) << "a pointer move";
     settle();
-    ticks.at.clear();
+    reads.clear();
     painted.paint(0xFF0000);
-    EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 2.0)) << "a change of the screen";
+    EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 2.0)) << "a change of the screen";
 
-    // A burst of moves gives ticks no closer than the interval, the last one after the
-    // last move.
+    // A burst of moves gives ticks no closer than the interval (less the millisecond a
+    // notice may come early), the last one after the last move and reading where it left
+    // the pointer.
     settle();
-    ticks.at.clear();
+    reads.clear();
     const gint64 burstStart = g_get_monotonic_time();
     for (int step = 0; step < 40; ++step) {
         movePointer(400 + step, 300 + step);
@@ -197,23 +218,32 @@ TEST_F(PacedTimerTest, AScreenPacedTimerTicksOnAMoveOrAChangeAndSleepsWhileNothi
     }
     const gint64 lastMove = g_get_monotonic_time();
     pumpFor(0.1);
-    ASSERT_GE(ticks.at.size(), 2u);
-    for (std::size_t i = 1; i < ticks.at.size(); ++i)
-        EXPECT_GE(ticks.at[i] - ticks.at[i - 1], 10'000) << "ticks " << i - 1 << " and " << i;
-    EXPECT_GE(ticks.at.back(), lastMove - 10'000);
-    EXPECT_LE(ticks.at.size(), static_cast<std::size_t>((lastMove - burstStart) / 10'000 + 2));
+    ASSERT_GE(reads.at.size(), 2u);
+    for (std::size_t i = 1; i < reads.at.size(); ++i)
+        EXPECT_GE(reads.at[i] - reads.at[i - 1], 9'000) << "ticks " << i - 1 << " and " << i;
+    EXPECT_GE(reads.at.back(), lastMove - 10'000);
+    EXPECT_LE(reads.at.size(), static_cast<std::size_t>((lastMove - burstStart) / 9'000 + 2));
+    EXPECT_EQ(reads.where.back(), std::make_pair(439, 339))
+        << "the last read is not where the last move went";
+    // A move that comes right after a read, within the interval, is read once it is over.
+    pumpFor(0.05);
+    reads.afterNextRead = [] { movePointer(460, 360); };
+    movePointer(450, 350);
+    pumpFor(0.1);
+    ASSERT_FALSE(reads.where.empty());
+    EXPECT_EQ(reads.where.back(), std::make_pair(460, 360)) << "a move right after a read was not read";
 
     // Stopped, it sleeps through moves; started again, it ticks at once.
     tk::Control& timer = form.control(timerId);
     timer.setEnabled(false);
     settle();
-    ticks.at.clear();
+    reads.clear();
     movePointer(500, 400);
     painted.paint(0x00FF00);
     pumpFor(0.3);
-    EXPECT_TRUE(ticks.at.empty()) << ticks.at.size() << " ticks while stopped";
+    EXPECT_TRUE(reads.at.empty()) << reads.at.size() << " ticks while stopped";
     timer.setEnabled(true);
-    EXPECT_TRUE(pumpUntil([&] { return !ticks.at.empty(); }, 1.0)) << "started again";
+    EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 1.0)) << "started again";
 }
 
 TEST_F(PacedTimerTest, AChangeAwayFromThePixelReadAsksForNoReadAndOneOverItDoes) {
@@ -238,6 +268,45 @@ TEST_F(PacedTimerTest, AChangeAwayFromThePixelReadAsksForNoReadAndOneOverItDoes)
         under.paint(round ? 0x00FF00 : 0xFFFF00);
         EXPECT_TRUE(pumpUntil([&] { return !reads.at.empty(); }, 2.0)) << "a repaint under the pointer";
         settle();
+    }
+}
+
+// With nothing heard, the pixel under the pointer is read again every 2 s: no more often,
+// so a still desktop stays asleep between, and a change the damage missed shows.
+class PacedTimerWithoutDamageTest : public PacedTimerTest {
+protected:
+    x11::ScreenChangeEvents::DamageNotices damageNotices() const override {
+        return x11::ScreenChangeEvents::DamageNotices::Ignored;
+    }
+};
+
+TEST_F(PacedTimerWithoutDamageTest, ARepaintUnderTheStillPointerIsReadWithinThreeSeconds) {
+    PointerReads reads(screen);
+    make({timerRow(tk::TimerPace::ScreenChanges)}, reads);
+    PaintedWindow under(350, 250);
+    under.paint(0x0000FF);
+    movePointer(400, 300);
+    ASSERT_TRUE(pumpUntil([&] { return !reads.colours.empty() && reads.colours.back() == 0xFF0000; }, 3.0))
+        << "the move onto the window";
+
+    reads.clear();
+    pumpFor(4.5);
+    EXPECT_GE(reads.at.size(), 2u) << "looks in 4.5 s with nothing heard";
+    EXPECT_LE(reads.at.size(), 3u) << "looks in 4.5 s with nothing heard";
+    for (std::size_t i = 1; i < reads.at.size(); ++i)
+        EXPECT_GE(reads.at[i] - reads.at[i - 1], 1'900'000) << "looks " << i - 1 << " and " << i;
+
+    for (const unsigned long pixel : {0x00FF00ul, 0xFFFF00ul}) {
+        reads.clear();
+        under.paint(pixel);
+        const gint64 painted = g_get_monotonic_time();
+        const ColorValue expected = pixel == 0x00FF00 ? 0x00FF00 : 0x00FFFF;
+        EXPECT_TRUE(
+            pumpUntil([&] { return !reads.colours.empty() && reads.colours.back() == expected; }, 3.0))
+            << "the repaint to " << std::hex << pixel << " was not read under the still pointer";
+        if (!reads.at.empty()) {
+            EXPECT_LE(reads.at.back() - painted, 2'100'000);
+        }
     }
 }
 

@@ -47,11 +47,34 @@ void runFor(guint ms) {
     (void)timer;
 }
 
-// Long enough for every nudge the limit allows, and one more.
-constexpr guint untilPastTheLimit =
-    (FrameNudge::frameWaitMs + FrameNudge::pauseMs) * FrameNudge::quickNudges +
-    (FrameNudge::slowFrameWaitMs + FrameNudge::pauseMs) *
-        (FrameNudge::maxNudges - FrameNudge::quickNudges + 1);
+// Runs the loop until `reached` holds or `ms` have passed; true when it held. Timers
+// fire late on a busy machine and each nudge is timed from the one before, so a count
+// that must be reached is waited for rather than expected at a fixed time.
+template <typename Condition> bool runUntil(Condition reached, guint ms) {
+    bool late = false;
+    const guint timer = g_timeout_add(
+        ms,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &late);
+    while (!reached() && !late)
+        g_main_context_iteration(nullptr, TRUE);
+    if (!late)
+        g_source_remove(timer);
+    return reached();
+}
+
+// Long enough for every nudge the limit allows on a busy machine.
+constexpr guint generousWaitMs = 10000;
+// Longer than the wait before the next nudge would be: nothing more comes in it.
+constexpr guint oneMoreNudgeMs = FrameNudge::slowFrameWaitMs + FrameNudge::pauseMs + 100;
+
+void runToTheLimit(FakeStream& stream) {
+    runUntil([&] { return stream.nudges() >= FrameNudge::maxNudges; }, generousWaitMs);
+    runFor(oneMoreNudgeMs);
+}
 
 struct NudgeCase {
     const char* name;
@@ -78,11 +101,12 @@ TEST_P(FrameNudgeTest, AnOwedFrameIsAskedForAgainUntilItComesUpToTheLimit) {
         runFor(*c.frameAfterMs);
         stream.nudge.frameCame();
     }
-    // Long enough for every nudge the limit allows and one more, or for two more where
+    // Every nudge the limit allows and the time for one more, or for two more where
     // none is expected.
-    runFor(c.expectedNudges == FrameNudge::maxNudges
-               ? untilPastTheLimit
-               : 2 * (FrameNudge::frameWaitMs + FrameNudge::pauseMs) + 100);
+    if (c.expectedNudges == FrameNudge::maxNudges)
+        runToTheLimit(stream);
+    else
+        runFor(2 * (FrameNudge::frameWaitMs + FrameNudge::pauseMs) + 100);
     EXPECT_EQ(stream.nudges(), c.expectedNudges);
     // Every pause is followed by a resume, except for a stream paused for good.
     if (c.wanted && !stream.activations.empty()) {
@@ -117,11 +141,11 @@ TEST(FrameNudgeTest, ThePointerMovingAgainAfterTheLimitAsksAfresh) {
     FakeStream stream;
     stream.nudge.frameOwed();
     stream.nudge.checkLater();
-    runFor(untilPastTheLimit);
+    runToTheLimit(stream);
     ASSERT_EQ(stream.nudges(), FrameNudge::maxNudges);
     stream.nudge.pointerMoved();
     stream.nudge.checkLater();
-    runFor(FrameNudge::frameWaitMs + FrameNudge::pauseMs + 100);
+    EXPECT_TRUE(runUntil([&] { return stream.nudges() > FrameNudge::maxNudges; }, generousWaitMs));
     EXPECT_EQ(stream.nudges(), FrameNudge::maxNudges + 1);
 }
 

@@ -268,5 +268,50 @@ TEST(ScreenCastFramesTest, OnlyAMoveIsNewsAndAStillPointerIsNotTakenOver) {
     EXPECT_EQ(frames.pointer()->x, 105);
 }
 
+// The loupe's block on a monitor of scale 2 beside one of scale 1: every cell is a frame
+// pixel of its own, the centre is the pointer's own pixel, a cell past the scaled frame
+// comes from its neighbour, and one past both is unreadable.
+TEST(ScreenCastFramesTest, BlockCellsAreFramePixelsFromTheMonitorThatShowsThem) {
+    // Left: 640 x 400 logical points, 1280 x 800 frame pixels. Right: 100 x 400, unscaled.
+    Frame left(1280, 800, FrameByteOrder::Bgrx), right(100, 400, FrameByteOrder::Rgbx);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1280; ++x)
+            left.set(x, y, x & 0xFF, y & 0xFF, 1);
+    right.fill(0, 0, 200);
+    right.set(0, 0, 7, 7, 7);
+    ScreenCastFrames frames;
+    frames.addStream({0, 0, 640, 400});
+    frames.addStream({640, 0, 100, 400});
+    frames.setFrameSize(0, 1280, 800);
+    frames.setFrameSize(1, 100, 400);
+    frames.setFrame(0, left.view());
+    frames.setFrame(1, right.view());
+    frames.setPointer(0, FramePoint{301, 201});
+    ASSERT_TRUE(frames.pointer());
+
+    std::vector<ColorValue> cells;
+    frames.readBlock(*frames.pointer(), 5, cells);
+    ASSERT_EQ(cells.size(), 25u);
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(cells[static_cast<std::size_t>(row) * 5 + column],
+                      makeColor((299 + column) & 0xFF, (199 + row) & 0xFF, 1))
+                << column << "," << row;
+
+    // At the top right corner of the scaled monitor: right of it the neighbour, above it
+    // nothing.
+    frames.setPointer(0, FramePoint{1279, 0});
+    frames.readBlock(*frames.pointer(), 3, cells);
+    EXPECT_EQ(cells[4], makeColor(1279 & 0xFF, 0, 1)); // the centre
+    EXPECT_EQ(cells[3], makeColor(1278 & 0xFF, 0, 1));
+    EXPECT_EQ(cells[5], makeColor(7, 7, 7)); // the neighbour's first pixel
+    for (int above : {0, 1, 2})
+        EXPECT_EQ(cells[static_cast<std::size_t>(above)], invalidColor) << above;
+
+    // A centre that is not the pointer's point is the top left pixel of its logical point.
+    frames.readBlock({10, 20}, 1, cells);
+    EXPECT_EQ(cells[0], makeColor(20, 40, 1));
+}
+
 } // namespace
 } // namespace zorbinka::wayland

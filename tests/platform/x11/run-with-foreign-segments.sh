@@ -3,14 +3,14 @@
 # namespace of its own, where decoy shared memory segments hold the ids that the
 # command's own, fresh namespace hands out first: a program in a container or a sandbox
 # meeting a server outside it. Making namespaces needs root; where that is refused the
-# run fails in CI and is reported as skipped (77) elsewhere.
+# run fails, or is reported as skipped (77) where ZORBINKA_ALLOW_MISSING_PIECES is set.
 set -u
 decoys=64
 if ! unshare --ipc true 2>/dev/null; then
     echo "run-with-foreign-segments: cannot make an IPC namespace (run as root)" >&2
-    case "${CI:-}" in
-    "" | false | 0) exit 77 ;;
-    *) exit 1 ;;
+    case "${ZORBINKA_ALLOW_MISSING_PIECES:-}" in
+    "" | false | 0) exit 1 ;;
+    *) exit 77 ;;
     esac
 fi
 exec unshare --ipc sh -c '
