@@ -636,9 +636,9 @@ TEST_F(ProgramOnGnome, ACastWithoutPictureIsToldOnceAndReadWhenFramesCome) {
 }
 
 // The desktop takes the cast's monitors at once when they move, and tells of the
-// session's end only later, after the program judged the end and before or after it
-// opened a new cast: that late word of the replaced cast changes nothing. One new grant,
-// no message, and the new cast reads on.
+// session's end only later: here once the program has judged the end and before the new
+// cast is granted, half a second on. That late word of the replaced cast changes nothing:
+// one new grant, no message, and the new cast reads on.
 TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
     state_->clear();
     SilentScreenCast cast(1280, 800, {200, 150});
@@ -654,7 +654,13 @@ TEST_F(ProgramOnGnome, AReplacedCastsLateClosedChangesNothing) {
 
     // The desktop's doing: the monitor the cast shares moves, and the cast's monitor goes.
     ASSERT_TRUE(swapMonitorPlaces(*bus_));
-    ASSERT_TRUE(cast.endCasts(900ms, SilentScreenCast::Ending::CastsOnly)) << program->errorOutput();
+    ASSERT_TRUE(cast.endCasts(std::nullopt, SilentScreenCast::Ending::CastsOnly)) << program->errorOutput();
+    ASSERT_TRUE(linux_e2e::pollUntil(
+        [&] { return program->errorOutput().find("opening it again") != std::string::npos; }, 10s))
+        << program->errorOutput();
+    // A program that still holds the old session hears of its end now.
+    cast.closeEndedSessions();
+    EXPECT_EQ(cast.grants(), 1) << "the end is told before the cast is opened again";
     cast.sendFrames(patchRgb(BluePatch));
     EXPECT_EQ(
         eventually([&] { return ui.reading(View::Standard); }, expectedReading(BluePatch), readingTimeout),
@@ -798,6 +804,48 @@ TEST_F(ProgramOnGnome, ACastThatFailsAsItStartsIsAskedForOnceMoreSilently) {
     }
 }
 
+// A start made with the saved choice that fails keeps the choice unless the portal itself
+// turned it down: once the portal has started the session (here it shares no monitor),
+// the failure is the desktop's passing trouble, and the next start asks nothing again.
+TEST_F(ProgramOnGnome, OnlyAStartThePortalTurnsDownDropsTheSavedChoice) {
+    struct Case {
+        const char* name;
+        bool portalStarts;
+        bool kept;
+    };
+    for (const Case& c : {Case{"no monitor shared after the start", true, true},
+                          Case{"the start failed, and failed once more", false, false}}) {
+        SCOPED_TRACE(c.name);
+        state_->clear();
+        SilentScreenCast cast(1280, 800, {200, 150});
+        ASSERT_TRUE(cast.started()) << cast.failure();
+        cast.sendFrames(patchRgb(MidPatch));
+        {
+            auto first = startProgram();
+            Ui ui(first->id());
+            ASSERT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(MidPatch),
+                                 readingTimeout),
+                      expectedReading(MidPatch))
+                << first->errorOutput();
+        }
+        ASSERT_TRUE(state_->hasToken()) << "the remembered grant left no restore token";
+
+        if (c.portalStarts)
+            cast.shareNothingNext(1);
+        else
+            cast.failNextStarts(2);
+        auto program = startProgram();
+        Ui ui(program->id());
+        EXPECT_TRUE(messageShown(ui, "Sdílení obrazovky se nepodařilo spustit")) << program->errorOutput();
+        EXPECT_EQ(state_->hasToken(), c.kept) << program->errorOutput();
+        EXPECT_EQ(program->errorOutput().find("choice is dropped") == std::string::npos, c.kept)
+            << program->errorOutput();
+        EXPECT_TRUE(program->running());
+        program.reset();
+        EXPECT_TRUE(cast.handBack());
+    }
+}
+
 // A session that begins with one monitor, as a laptop's does, for what changes when a
 // second one comes and goes. Its cases run in a session of their own.
 class ProgramOnOneGnomeMonitor : public ProgramOnGnome {
@@ -870,8 +918,11 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
     // The portal's start with the saved choice and a new mutter stream's first second
     // without frames take most of the time allowed.
     const Clock::time_point from = std::max(*reopened + 500ms, lastAnswer_.value_or(*reopened));
-    EXPECT_LE(Clock::now() - from, 3s)
-        << "reopened, or answered, long before the reading; " << program->errorOutput();
+    const auto took = Clock::now() - from;
+    std::printf("unplug: the first monitor read %lld ms after the reopening%s\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
+                lastAnswer_ ? " (or the answer)" : "");
+    EXPECT_LE(took, 3s) << "reopened, or answered, long before the reading; " << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
 }

@@ -26,6 +26,7 @@ constexpr const char* sessionInterface = "org.freedesktop.impl.portal.Session";
 constexpr guint32 cursorModes = 1 | 2 | 4;
 constexpr guint32 sourceTypeMonitor = 1;
 constexpr guint32 interfaceVersion = 4;
+constexpr guint32 persistModePersistent = 2;
 
 // The buffers' pace: slow enough to cost nothing, quick enough for the pointer.
 constexpr int bufferIntervalMs = 50;
@@ -355,16 +356,16 @@ bool SilentScreenCast::restartName() {
     return takeName();
 }
 
-bool SilentScreenCast::endCasts(std::chrono::milliseconds closedAfter, Ending how) {
+bool SilentScreenCast::endCasts(std::optional<std::chrono::milliseconds> closedAfter, Ending how) {
     auto fresh = std::make_unique<Source>(width_, height_, pointer_);
     if (!fresh->nodeId(std::chrono::seconds(10)))
         return false;
-    std::vector<std::string> closing;
     std::unique_ptr<Source> old;
     {
         std::lock_guard lock(mutex_);
+        ended_.clear();
         for (const auto& [path, object] : sessions_)
-            closing.push_back(path);
+            ended_.push_back(path);
         if (colour_)
             fresh->sendFrames(*colour_);
         old = std::move(source_);
@@ -373,24 +374,32 @@ bool SilentScreenCast::endCasts(std::chrono::milliseconds closedAfter, Ending ho
     old.reset();
     if (how == Ending::BackendRestarts && !restartName())
         return false;
+    if (!closedAfter)
+        return true;
     // The sessions' end is told from the bus's own thread, once the time has passed.
-    struct Late {
-        SilentScreenCast* self;
-        std::vector<std::string> paths;
-    };
-    GSource* timer = g_timeout_source_new(static_cast<guint>(closedAfter.count()));
+    GSource* timer = g_timeout_source_new(static_cast<guint>(closedAfter->count()));
     g_source_set_callback(
         timer,
-        [](gpointer data) -> gboolean {
-            auto* late = static_cast<Late*>(data);
-            for (const std::string& path : late->paths)
-                late->self->closeSession(path, true);
+        [](gpointer self) -> gboolean {
+            static_cast<SilentScreenCast*>(self)->closeEndedSessions();
             return G_SOURCE_REMOVE;
         },
-        new Late{this, std::move(closing)}, [](gpointer data) { delete static_cast<Late*>(data); });
+        this, nullptr);
     g_source_attach(timer, context_);
     g_source_unref(timer);
     return true;
+}
+
+int SilentScreenCast::closeEndedSessions() {
+    std::vector<std::string> closing;
+    {
+        std::lock_guard lock(mutex_);
+        closing.swap(ended_);
+    }
+    int told = 0;
+    for (const std::string& path : closing)
+        told += closeSession(path, true) ? 1 : 0;
+    return told;
 }
 
 bool SilentScreenCast::takeName() {
@@ -484,13 +493,13 @@ void SilentScreenCast::openSession(const std::string& path) {
         sessions_[path] = object;
 }
 
-void SilentScreenCast::closeSession(const std::string& path, bool tellThePortal) {
+bool SilentScreenCast::closeSession(const std::string& path, bool tellThePortal) {
     guint object = 0;
     {
         std::lock_guard lock(mutex_);
         const auto found = sessions_.find(path);
         if (found == sessions_.end())
-            return;
+            return false;
         object = found->second;
         sessions_.erase(found);
     }
@@ -498,6 +507,7 @@ void SilentScreenCast::closeSession(const std::string& path, bool tellThePortal)
     if (tellThePortal)
         g_dbus_connection_emit_signal(connection_, nullptr, path.c_str(), sessionInterface, "Closed", nullptr,
                                       nullptr);
+    return true;
 }
 
 void SilentScreenCast::onMethod(GDBusConnection*, const gchar*, const gchar* path, const gchar* interface,
@@ -538,10 +548,19 @@ void SilentScreenCast::onMethod(GDBusConnection*, const gchar*, const gchar* pat
     g_variant_builder_add(&stream, "{sv}", "source_type", g_variant_new_uint32(sourceTypeMonitor));
     GVariantBuilder streams;
     g_variant_builder_init(&streams, G_VARIANT_TYPE("a(ua{sv})"));
-    g_variant_builder_add(&streams, "(ua{sv})", node.value_or(0), &stream);
+    if (self->emptyGrants_ > 0)
+        --self->emptyGrants_;
+    else
+        g_variant_builder_add(&streams, "(ua{sv})", node.value_or(0), &stream);
+    g_variant_builder_clear(&stream);
     GVariantBuilder results;
     g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&results, "{sv}", "streams", g_variant_builder_end(&streams));
+    // Kept by the portal, which hands the program a token for it; the next start's
+    // choice is the same one monitor whatever the data says.
+    g_variant_builder_add(&results, "{sv}", "persist_mode", g_variant_new_uint32(persistModePersistent));
+    g_variant_builder_add(&results, "{sv}", "restore_data",
+                          g_variant_new("(suv)", "zorbinka-tests", 1u, g_variant_new_string("one monitor")));
     {
         std::lock_guard lock(self->mutex_);
         self->lastGrant_ = Clock::now();

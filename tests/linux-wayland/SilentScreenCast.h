@@ -4,7 +4,8 @@
 // capture fails does. It takes the bus name of the portal's GNOME backend (ending the
 // real backend) and serves that backend's ScreenCast interface to the real portal in
 // front of it: every cast is granted at once, without a dialog, and shares one monitor,
-// a PipeWire video source of its own. The source sends buffers that carry the pointer's
+// a PipeWire video source of its own; the grant is remembered, so the portal gives the
+// program a restore token. The source sends buffers that carry the pointer's
 // place and no picture until told to send full frames. The name goes back with the
 // object, and the real backend is started again.
 
@@ -48,16 +49,23 @@ public:
     // The next `count` casts fail just as they would be granted, as a backend that crashes
     // right after the user's answer makes them fail.
     void failNextStarts(int count) { failingStarts_ = count; }
+    // The next `count` casts are granted sharing no monitor, as a desktop whose capture
+    // fails once the portal has started the session.
+    void shareNothingNext(int count) { emptyGrants_ = count; }
 
     // From now on every buffer is a full frame of this colour.
     void sendFrames(board::Rgb colour);
 
     // Ends its casts as the desktop does: the shared monitor's node goes at once (a new
     // one serves the next cast), and the portal is told the old sessions closed
-    // `closedAfter` later. As a backend that restarts, the name also leaves the bus and
-    // is taken again. True once the new node is up (and the name held again).
+    // `closedAfter` later, or when closeEndedSessions() says so. As a backend that
+    // restarts, the name also leaves the bus and is taken again. True once the new node
+    // is up (and the name held again).
     enum class Ending { CastsOnly, BackendRestarts };
-    bool endCasts(std::chrono::milliseconds closedAfter, Ending how);
+    bool endCasts(std::optional<std::chrono::milliseconds> closedAfter, Ending how);
+    // Tells the portal that the sessions of the casts ended last closed, those it has not
+    // closed itself meanwhile; how many were told.
+    int closeEndedSessions();
 
     // Closes the sessions still open, gives the name back and starts the real backend.
     // True once the real backend owns the name again.
@@ -80,7 +88,8 @@ private:
     static GVariant* onProperty(GDBusConnection*, const gchar* sender, const gchar* path,
                                 const gchar* interface, const gchar* name, GError** error, gpointer self);
     void openSession(const std::string& path);
-    void closeSession(const std::string& path, bool tellThePortal);
+    // False when the session was closed already.
+    bool closeSession(const std::string& path, bool tellThePortal);
 
     int width_, height_;
     linux_e2e::Point pointer_;
@@ -96,11 +105,14 @@ private:
     std::string failure_;
     std::atomic<int> grants_{0};
     std::atomic<int> failingStarts_{0};
+    std::atomic<int> emptyGrants_{0};
     mutable std::mutex mutex_;
     std::optional<Clock::time_point> lastGrant_;
     std::optional<board::Rgb> colour_;
     // The sessions' objects by path.
     std::map<std::string, guint> sessions_;
+    // The sessions of the casts ended last, whose end the portal has not been told.
+    std::vector<std::string> ended_;
 };
 
 } // namespace zorbinka::linux_wayland

@@ -1,5 +1,7 @@
 #include "platform/wayland/ScreenCast.h"
 
+#include "platform/wayland/SavedChoice.h"
+
 namespace zorbinka::wayland {
 
 ScreenCast::ScreenCast(std::string tokenPath, bool useToken, int maxFramesPerSecond, Events events)
@@ -33,9 +35,10 @@ void ScreenCast::granted(int remoteFd, std::vector<SharedMonitor> monitors) {
         maxFramesPerSecond_);
     if (!connection_->connected()) {
         connection_.reset();
-        // PipeWire's side failed, not the choice: it is kept.
+        // PipeWire's side failed after the portal started the session, not the choice.
         events_.failed(*this, ScreenCastFailure::Failed,
-                       "PipeWire could not be reached through the portal's remote", false);
+                       "PipeWire could not be reached through the portal's remote",
+                       savedChoiceRefused(ScreenCastFailure::Failed, portal_->sentToken(), true));
         return;
     }
     for (const SharedMonitor& monitor : monitors)
@@ -51,10 +54,8 @@ void ScreenCast::portalFailed(ScreenCastFailure failure, const std::string& deta
         events_.ended(*this, std::nullopt, detail);
         return;
     }
-    // Only the portal turning down the start itself says the saved choice is worth nothing.
     events_.failed(*this, failure, detail,
-                   failure == ScreenCastFailure::Failed && portal_->sentToken() &&
-                       !portal_->startSucceeded());
+                   savedChoiceRefused(failure, portal_->sentToken(), portal_->startSucceeded()));
 }
 
 void ScreenCast::setWatched(bool watched) {

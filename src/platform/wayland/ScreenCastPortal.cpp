@@ -40,6 +40,10 @@ ScreenCastPortal::~ScreenCastPortal() {
     alive_.reset();
     g_cancellable_cancel(cancellable_);
     g_object_unref(cancellable_);
+    if (closedSubscription_)
+        g_dbus_connection_signal_unsubscribe(bus_, closedSubscription_);
+    if (bus_)
+        g_object_unref(bus_);
     if (session_) {
         g_signal_handlers_disconnect_by_data(session_, this);
         xdp_session_close(session_);
@@ -97,7 +101,23 @@ void ScreenCastPortal::onProxyReady(GObject*, GAsyncResult* result, gpointer dat
         return;
     }
     self->portal_ = xdp_portal_new();
+    self->listenForClosed();
     self->createSession();
+}
+
+void ScreenCastPortal::listenForClosed() {
+    // A portal older than 1.18 sends a session's Closed to the whole bus, and libportal
+    // subscribes to it without asking the bus for it: without a match rule of the
+    // program's own, the desktop ending the session would never be heard. The rule is
+    // this subscription's; libportal's own one hands the signal to its session.
+    bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus_)
+        return;
+    closedSubscription_ = g_dbus_connection_signal_subscribe(
+        bus_, "org.freedesktop.portal.Desktop", "org.freedesktop.portal.Session", "Closed", nullptr, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer) {},
+        nullptr, nullptr);
 }
 
 void ScreenCastPortal::createSession() {

@@ -62,6 +62,7 @@ private:
     static void onStarted(GObject* source, GAsyncResult* result, gpointer data);
     static void onClosed(XdpSession* session, gpointer data);
 
+    void listenForClosed();
     void createSession();
     // The session started: the token is kept and the monitors' remote opened.
     void share();
@@ -79,6 +80,8 @@ private:
     GtkWindow* parent_ = nullptr;
     XdpPortal* portal_ = nullptr;
     XdpSession* session_ = nullptr;
+    GDBusConnection* bus_ = nullptr;
+    guint closedSubscription_ = 0;
     bool retried_ = false;
     bool failed_ = false;
     bool started_ = false;
