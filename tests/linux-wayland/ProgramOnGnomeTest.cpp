@@ -890,9 +890,11 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
     ASSERT_TRUE(offer.share());
     // The dialog goes as the portal grants the cast.
     ASSERT_TRUE(linux_e2e::pollUntil([&] { return !offer.isOpen(); }, 5s));
-    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 2s),
+    // A stream mutter has just started sends its first frame 1 to 2.5 s after it says it
+    // streams, whatever it is asked; the program reads on that frame.
+    EXPECT_EQ(eventually([&] { return ui.reading(View::Standard); }, expectedReading(WhitePatch), 3s),
               expectedReading(WhitePatch))
-        << "within 2 s of the grant; " << program->errorOutput();
+        << "within 3 s of the grant; " << program->errorOutput();
 
     // Unplugged: the cast is opened again, the desktop may ask, and the first monitor is
     // read within moments of the reopening (or of the answer, when it asks).
@@ -915,14 +917,14 @@ TEST_F(ProgramOnOneGnomeMonitor, AMonitorPluggedInBesideTheOnlyOneIsReadOnceShar
     ASSERT_TRUE(read) << program->errorOutput();
     ASSERT_TRUE(reopened) << program->errorOutput();
     // The line is told the reopening's pause (half a second) before the cast is asked for.
-    // The portal's start with the saved choice and a new mutter stream's first second
-    // without frames take most of the time allowed.
+    // The portal's start with the saved choice and a new mutter stream's first frame, 1 to
+    // 2.5 s after it streams, take most of the time allowed.
     const Clock::time_point from = std::max(*reopened + 500ms, lastAnswer_.value_or(*reopened));
     const auto took = Clock::now() - from;
     std::printf("unplug: the first monitor read %lld ms after the reopening%s\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
                 lastAnswer_ ? " (or the answer)" : "");
-    EXPECT_LE(took, 3s) << "reopened, or answered, long before the reading; " << program->errorOutput();
+    EXPECT_LE(took, 4s) << "reopened, or answered, long before the reading; " << program->errorOutput();
     EXPECT_TRUE(program->running());
     EXPECT_FALSE(messageShown(ui, "Sdílení obrazovky", 1s)) << program->errorOutput();
 }
