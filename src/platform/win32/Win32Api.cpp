@@ -9,6 +9,8 @@
 
 namespace zorbinka::win32 {
 
+static_assert(tk::unreadableCell == CLR_INVALID, "an unreadable cell is GetPixel's own answer");
+
 bool Win32Api::GetCursorPos(CursorPos& position) {
     POINT point{};
     if (!::GetCursorPos(&point))
