@@ -28,6 +28,13 @@ struct ScreenBlock {
     friend bool operator==(const ScreenBlock&, const ScreenBlock&) = default;
 };
 
+// The block of `width` x `height` pixels whose middle pixel is (x, y): the loupe asks for
+// its block this way, and Windows' GetPixel takes the same block around its pixel.
+constexpr ScreenBlock blockCentredOn(std::int32_t x, std::int32_t y, std::int32_t width,
+                                     std::int32_t height) {
+    return {x - width / 2, y - height / 2, width, height};
+}
+
 inline constexpr std::intptr_t insertTopmost = -1;   // HWND_TOPMOST
 inline constexpr std::intptr_t insertNoTopmost = -2; // HWND_NOTOPMOST
 inline constexpr unsigned swpNoSize = 1;

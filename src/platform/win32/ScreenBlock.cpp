@@ -1,5 +1,7 @@
 #include "platform/win32/ScreenBlock.h"
 
+#include <algorithm>
+
 namespace zorbinka::win32 {
 
 namespace {
@@ -14,7 +16,7 @@ BOOL CALLBACK addMonitor(HMONITOR, HDC, LPRECT area, LPARAM list) {
 bool ScreenBlockReader::prepare(int width, int height) {
     if (bitmap_ && width == width_ && height == height_)
         return true;
-    release();
+    freeBitmap();
     memory_.reset(CreateCompatibleDC(nullptr));
     if (!memory_)
         return false;
@@ -28,7 +30,7 @@ bool ScreenBlockReader::prepare(int width, int height) {
     void* bits = nullptr;
     bitmap_.reset(CreateDIBSection(memory_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap_ || !bits) {
-        release();
+        freeBitmap();
         return false;
     }
     previous_ = SelectObject(memory_.get(), bitmap_.get());
@@ -39,6 +41,12 @@ bool ScreenBlockReader::prepare(int width, int height) {
 }
 
 void ScreenBlockReader::release() {
+    hasTaken_ = false;
+    taken_ = {};
+    freeBitmap();
+}
+
+void ScreenBlockReader::freeBitmap() {
     monitorCount_ = -1;
     if (memory_ && previous_)
         SelectObject(memory_.get(), previous_);
@@ -63,18 +71,43 @@ void ScreenBlockReader::refreshMonitors() {
 }
 
 void ScreenBlockReader::read(const ScreenBlock& block, std::vector<ColorValue>& pixels) {
-    pixels.assign(static_cast<std::size_t>(block.width) * static_cast<std::size_t>(block.height),
-                  tk::unreadableCell);
-    if (block.width <= 0 || block.height <= 0 || !prepare(block.width, block.height))
+    if (hasTaken_ && takenBlock_ == block) {
+        hasTaken_ = false;
+        pixels.swap(taken_);
         return;
+    }
+    hasTaken_ = false;
     HDC screen = GetDC(nullptr);
-    if (!screen)
-        return;
-    const BOOL copied =
-        BitBlt(memory_.get(), 0, 0, block.width, block.height, screen, block.left, block.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    if (!copied)
-        return;
+    copy(screen, block, pixels);
+    if (screen)
+        ReleaseDC(nullptr, screen);
+}
+
+bool ScreenBlockReader::take(HDC screen, const ScreenBlock& block) {
+    // A block that could not be copied is all unreadable, which is not what GetPixel says
+    // of a pixel it can read: nothing is kept.
+    hasTaken_ = copy(screen, block, taken_);
+    takenBlock_ = block;
+    return hasTaken_;
+}
+
+ColorValue ScreenBlockReader::taken(std::int32_t x, std::int32_t y) const {
+    const std::int32_t column = x - takenBlock_.left, row = y - takenBlock_.top;
+    if (!hasTaken_ || column < 0 || row < 0 || column >= takenBlock_.width || row >= takenBlock_.height)
+        return tk::unreadableCell;
+    return taken_[static_cast<std::size_t>(row) * static_cast<std::size_t>(takenBlock_.width) +
+                  static_cast<std::size_t>(column)];
+}
+
+bool ScreenBlockReader::copy(HDC screen, const ScreenBlock& block, std::vector<ColorValue>& pixels) {
+    pixels.assign(static_cast<std::size_t>(std::max(block.width, 0)) *
+                      static_cast<std::size_t>(std::max(block.height, 0)),
+                  tk::unreadableCell);
+    if (!screen || block.width <= 0 || block.height <= 0 || !prepare(block.width, block.height))
+        return false;
+    ++copies_;
+    if (!BitBlt(memory_.get(), 0, 0, block.width, block.height, screen, block.left, block.top, SRCCOPY))
+        return false;
     GdiFlush(); // the bits are read directly: GDI's batch must have reached them
     refreshMonitors();
     std::size_t i = 0;
@@ -90,6 +123,7 @@ void ScreenBlockReader::read(const ScreenBlock& block, std::vector<ColorValue>& 
             const std::uint32_t word = bits_[i];
             pixels[i] = ((word & 0xFF) << 16) | (word & 0xFF00) | ((word >> 16) & 0xFF);
         }
+    return true;
 }
 
 } // namespace zorbinka::win32

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zorbinka::win32 {
@@ -13,12 +14,27 @@ namespace zorbinka::win32 {
 // of the same size, and marks the pixels no monitor shows.
 class ScreenBlockReader {
 public:
+    // The block as the screen shows it now, or, if `block` is the one taken last and not
+    // yet read, that copy: handed over once, then the next read copies afresh.
     void read(const ScreenBlock& block, std::vector<ColorValue>& pixels);
-    // Frees the bitmap: a closed loupe holds nothing.
+    // Copies `block` from `screen`, a context of the whole desktop, and keeps it for the
+    // next read. False when nothing could be copied; nothing is kept then.
+    bool take(HDC screen, const ScreenBlock& block);
+    // A pixel of the block taken and not yet read: tk::unreadableCell where no monitor
+    // shows it, outside the block, or with nothing taken.
+    ColorValue taken(std::int32_t x, std::int32_t y) const;
+    // The block taken is not handed to any later read.
+    void forgetTaken() { hasTaken_ = false; }
+    // Frees the bitmap and what was taken: a closed loupe holds nothing.
     void release();
+    // The BitBlts made so far.
+    std::uint64_t copies() const { return copies_; }
 
 private:
+    // False when no BitBlt was made or it failed; the pixels are all unreadable then.
+    bool copy(HDC screen, const ScreenBlock& block, std::vector<ColorValue>& pixels);
     bool prepare(int width, int height);
+    void freeBitmap();
     void refreshMonitors();
 
     unique_hdc memory_;
@@ -31,6 +47,10 @@ private:
     std::vector<RECT> monitors_;
     RECT desktop_{};
     int monitorCount_ = -1;
+    ScreenBlock takenBlock_{};
+    std::vector<ColorValue> taken_;
+    bool hasTaken_ = false;
+    std::uint64_t copies_ = 0;
 };
 
 } // namespace zorbinka::win32

@@ -9,6 +9,8 @@
 
 namespace zorbinka::win32 {
 
+static_assert(tk::unreadableCell == CLR_INVALID, "an unreadable cell is GetPixel's own answer");
+
 bool Win32Api::GetCursorPos(CursorPos& position) {
     POINT point{};
     if (!::GetCursorPos(&point))
@@ -22,14 +24,30 @@ DeviceContext Win32Api::CreateDCA(const char* driver, const char* device, const 
     // An empty device name is passed as null, the documented way to ask for the whole
     // display; screen coordinates then address pixels on every monitor.
     auto orNull = [](const char* text) { return text && *text ? text : nullptr; };
-    return reinterpret_cast<DeviceContext>(::CreateDCA(driver, orNull(device), orNull(output), nullptr));
+    const auto dc =
+        reinterpret_cast<DeviceContext>(::CreateDCA(driver, orNull(device), orNull(output), nullptr));
+    if (dc != 0 && driver && lstrcmpiA(driver, "DISPLAY") == 0 && !orNull(device)) {
+        desktop_ = dc;
+        // A new context of the desktop starts a new tick: a copy taken in the last one is
+        // no longer what the screen shows.
+        blocks_.forgetTaken();
+    }
+    return dc;
 }
 
 ColorValue Win32Api::GetPixel(DeviceContext dc, std::int32_t x, std::int32_t y) {
-    return static_cast<ColorValue>(::GetPixel(reinterpret_cast<HDC>(dc), x, y));
+    const HDC context = reinterpret_cast<HDC>(dc);
+    if (watchedWidth_ > 0 && dc != 0 && dc == desktop_ &&
+        blocks_.take(context, blockCentredOn(x, y, watchedWidth_, watchedHeight_)))
+        // The copy marks what no monitor shows as unreadable, all bits set: CLR_INVALID,
+        // as GetPixel answers there.
+        return blocks_.taken(x, y);
+    return static_cast<ColorValue>(::GetPixel(context, x, y));
 }
 
 bool Win32Api::DeleteDC(DeviceContext dc) {
+    if (dc == desktop_)
+        desktop_ = 0;
     return ::DeleteDC(reinterpret_cast<HDC>(dc)) != FALSE;
 }
 
@@ -62,7 +80,10 @@ bool Win32Api::SetCursorPos(std::int32_t x, std::int32_t y) {
 }
 
 void Win32Api::watchScreenBlock(const ScreenBlock* block) {
-    // The tick reads the block anyway; a loupe closing lets the bitmap go.
+    // Only the size matters: the next tick's GetPixel copies it around the pointer, where
+    // the loupe will ask for it. A loupe closing lets the bitmap go.
+    watchedWidth_ = block ? block->width : 0;
+    watchedHeight_ = block ? block->height : 0;
     if (!block)
         blocks_.release();
 }

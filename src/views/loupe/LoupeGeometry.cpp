@@ -26,8 +26,7 @@ CellGrid cellGrid(const tk::DeviceArea& area, int zoom) {
 }
 
 ScreenBlock blockAround(const CursorPos& centre, int cells) {
-    const int half = cells / 2;
-    return {centre.x - half, centre.y - half, cells, cells};
+    return blockCentredOn(centre.x, centre.y, cells, cells);
 }
 
 void centreCells(const std::vector<ColorValue>& block, int blockSide, int cells,
