@@ -38,8 +38,9 @@ TEST_P(CellGridTest, FitsAnOddNumberOfCellsOfTheScaledSize) {
     EXPECT_EQ(cellGrid(c.area, c.zoom), c.grid);
     EXPECT_EQ(c.grid.cellsPerSide % 2, 1);
     // The one cell of an area too small for it is the one exception to fitting.
-    if (c.grid.cellsPerSide > 1)
+    if (c.grid.cellsPerSide > 1) {
         EXPECT_LE(c.grid.cellsPerSide * c.grid.cellPixels, std::min(c.area.width, c.area.height));
+    }
 }
 
 // The magnifier is 110 device-independent pixels square.
