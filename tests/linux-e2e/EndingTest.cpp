@@ -193,8 +193,9 @@ TEST_P(EndingAtOnce, EveryWindowLeavesTheScreenAtOnceAndTheClipboardKeepsWhatItS
     ASSERT_TRUE(setClipboardText("before the manager"));
     releaseClipboard();
     ClipboardManager manager(param.manager);
-    if (param.manager != Manager::None)
+    if (param.manager != Manager::None) {
         ASSERT_TRUE(manager.atWork());
+    }
 
     const auto program = startProgram(withViewModeFile("Adv\r\n"));
     ASSERT_TRUE(program);
@@ -203,8 +204,9 @@ TEST_P(EndingAtOnce, EveryWindowLeavesTheScreenAtOnceAndTheClipboardKeepsWhatItS
     clickOn(ui.copyPictureBeside(7)); // Hex
     ASSERT_EQ(eventually([] { return clipboardText(); }, std::optional<std::string>("C86427")), "C86427");
     ASSERT_TRUE(pollUntil([&] { return manager.keeps("C86427"); }, 10s)) << "the manager never read the copy";
-    if (!param.programOwnsClipboard)
+    if (!param.programOwnsClipboard) {
         ASSERT_TRUE(setClipboardText(sentinel));
+    }
     ASSERT_TRUE(ui.activate(View::Extended));
     const std::vector<XWindow> windows = shownWindowsAndFrames(program->id());
     ASSERT_FALSE(windows.empty());
@@ -235,8 +237,9 @@ TEST_P(EndingAtOnce, EveryWindowLeavesTheScreenAtOnceAndTheClipboardKeepsWhatItS
     EXPECT_LE(endedAfter, param.exitWithin) << "the program waited before ending";
 
     EXPECT_EQ(eventually([] { return clipboardText(); }, param.clipboardAfter, 3s), param.clipboardAfter);
-    if (param.manager != Manager::None)
+    if (param.manager != Manager::None) {
         EXPECT_TRUE(manager.running()) << "the manager ended: " << manager.output();
+    }
 }
 
 void ctrlX() {
