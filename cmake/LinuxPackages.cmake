@@ -51,7 +51,7 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 # Fedora and openSUSE name their font packages differently, but both let a package ask
 # for a font family by the capability fontconfig's files provide.
 set(CPACK_RPM_PACKAGE_REQUIRES "font(liberationsans), font(dejavusans)")
-# CPack knows no Recommends tag; extra lines of the spec's preamble carry it and the
+# CPack knows no Recommends tag; extra lines of the RPM build file's preamble carry it and the
 # packager.
 set(CPACK_RPM_SPEC_MORE_DEFINE "Packager: ${ZORBINKA_PACKAGE_MAINTAINER}
 Recommends: xdg-desktop-portal")
