@@ -1,20 +1,11 @@
 #include "platform/x11/SharedBlock.h"
 
+#include "platform/x11/SegmentImage.h"
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace zorbinka::x11 {
-
-namespace {
-
-void destroyImageOverSegment(XImage* image) {
-    if (!image)
-        return;
-    image->data = nullptr;
-    XDestroyImage(image);
-}
-
-} // namespace
 
 XImage* SharedBlock::read(int screen, int x, int y, int width, int height) {
     if (width <= 0 || height <= 0 || width > largestSide || height > largestSide)

@@ -1,5 +1,6 @@
 #include "platform/x11/SharedPixel.h"
 
+#include "platform/x11/SegmentImage.h"
 #include "platform/x11/XErrorTrap.h"
 
 #include <glib.h>
@@ -10,18 +11,6 @@
 #include <algorithm>
 
 namespace zorbinka::x11 {
-
-namespace {
-
-// The segment's images are views of it: their data is never theirs to free.
-void destroyImageOverSegment(XImage* image) {
-    if (!image)
-        return;
-    image->data = nullptr;
-    XDestroyImage(image);
-}
-
-} // namespace
 
 std::unique_ptr<SharedPixel> SharedPixel::attach(GdkDisplay* gdkDisplay) {
     Display* display = GDK_DISPLAY_XDISPLAY(gdkDisplay);
