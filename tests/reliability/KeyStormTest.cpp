@@ -291,7 +291,8 @@ TEST(KeyStorm, ThousandFastInputsDuringABulkCopyLeaveAConsistentAnsweringProgram
         << "F5 did not stop sampling";
     pressKey(VK_F6);
 
-    ASSERT_TRUE(switchViews(program));
+    ASSERT_TRUE(switchViews(program)) << "Ctrl+A did not switch to the extended view\n"
+                                      << windowReport(program);
     const HWND ext = program.extendedView();
     EXPECT_EQ(program.viewModeBytes(), advFile);
     EXPECT_TRUE(isShown(controlOf(ext, Advanced_Image2))) << "a new extended view starts following";
